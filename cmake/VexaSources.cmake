@@ -1,0 +1,25 @@
+# Our own code: one static library, shared by the plug-ins, the tests and the tools.
+# Sources are picked up by folder so that a new class needs no build edit.
+
+file(GLOB_RECURSE VEXA_SOURCES CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/core/*.cpp
+    ${CMAKE_SOURCE_DIR}/engine/*.cpp
+    ${CMAKE_SOURCE_DIR}/formats/*.cpp
+    ${CMAKE_SOURCE_DIR}/ui/*.cpp
+    ${CMAKE_SOURCE_DIR}/editor/*.cpp)
+
+add_library(vexa_core STATIC ${VEXA_SOURCES})
+
+target_include_directories(vexa_core PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(vexa_core PUBLIC vexa_juce vexa_resources)
+
+# Warnings are errors in our code only.
+set(VEXA_WARNINGS -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wcast-align -Wunused
+    -Woverloaded-virtual -Wnull-dereference -Wdouble-promotion -Wformat=2 -Werror)
+target_compile_options(vexa_core PRIVATE ${VEXA_WARNINGS})
+
+set_target_properties(vexa_core PROPERTIES
+    VISIBILITY_INLINES_HIDDEN ON
+    CXX_VISIBILITY_PRESET hidden)
+
+include(cmake/VexaResources.cmake)

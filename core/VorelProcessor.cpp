@@ -1,0 +1,72 @@
+#include "core/VorelProcessor.h"
+
+#include "core/StereoBufferOps.h"
+#include "formats/PluginIdentity.h"
+
+VorelProcessor::VorelProcessor()
+{
+    crossfade.prepare (44100.0, 10.0);
+    random.setSeedRandomly();
+}
+
+VorelProcessor::~VorelProcessor() = default;
+
+const juce::String VorelProcessor::getName() const
+{
+    return PluginIdentity::productName;
+}
+
+bool VorelProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto in = layouts.getMainInputChannels();
+    const auto out = layouts.getMainOutputChannels();
+
+    return (in == 1 && (out == 1 || out == 2)) || (in == 2 && out == 2);
+}
+
+void VorelProcessor::setBypassed (bool shouldBeBypassed)
+{
+    if (shouldBeBypassed == bypassed)
+        return;
+
+    bypassed = shouldBeBypassed;
+    fullyBypassed = false;
+
+    // Only the pair that leads towards the new state restarts; the other pair keeps
+    // its state, so reversing mid-fade jumps to the start of the opposite fade.
+    if (bypassed)
+    {
+        crossfade.wetFadeOut.restart();
+        crossfade.dryFadeIn.restart();
+    }
+    else
+    {
+        crossfade.wetFadeIn.restart();
+        crossfade.dryFadeOut.restart();
+    }
+}
+
+void VorelProcessor::applyBypassCrossfade (juce::AudioBuffer<float>& processed, juce::AudioBuffer<float>& dry, int numSamples) noexcept
+{
+    if (bypassed)
+    {
+        if (crossfade.wetFadeOut.isRunning() || crossfade.dryFadeIn.isRunning())
+        {
+            crossfade.wetFadeOut.process (processed, numSamples);
+            crossfade.dryFadeIn.process (dry, numSamples);
+            addStereo (processed, dry, numSamples);
+        }
+        else
+        {
+            processed.clear();
+            addStereo (processed, dry, numSamples);
+            fullyBypassed = true;
+        }
+    }
+    else if (crossfade.wetFadeIn.isRunning() || crossfade.dryFadeOut.isRunning())
+    {
+        crossfade.wetFadeIn.process (processed, numSamples);
+        crossfade.dryFadeOut.process (dry, numSamples);
+        addStereo (processed, dry, numSamples);
+    }
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <atomic>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "core/BypassCrossfade.h"
+#include "core/SettingsStore.h"
+
+// The framework's processor base: the answers every product gives the same way,
+// the state shared by the processor, the state functions and the editor, and the
+// 20 ms bypass crossfade run at the end of every processed block.
+//
+// juce::AudioProcessor is a virtual base, so the most-derived class constructs it
+// (with its bus properties); this class never does.
+class VorelProcessor : public virtual juce::AudioProcessor
+{
+public:
+    VorelProcessor();
+    ~VorelProcessor() override;
+
+    const juce::String getName() const override;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    bool hasEditor() const override { return true; }
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    // Applies a bypass state: starts the fade into or out of bypass.
+    virtual void setBypassed (bool shouldBeBypassed);
+
+    // The end-of-chain crossfade between the processed block and the dry copy.
+    // Once the fade into bypass has finished it outputs the dry copy and sets
+    // fullyBypassed, after which the chain is skipped altogether.
+    void applyBypassCrossfade (juce::AudioBuffer<float>& processed, juce::AudioBuffer<float>& dry, int numSamples) noexcept;
+
+    BypassCrossfade crossfade;
+    bool bypassed = false;
+    bool fullyBypassed = false;
+
+    juce::String presetName;
+    double uiScale = 1.0;
+    float brightness = 0.0f;
+    float contrast = 0.0f;
+    juce::StringArray parameterLockNames;
+    juce::String parameterLockText;
+
+    double currentSampleRate = 44100.0;
+    int currentBlockSize = 256;
+    juce::AudioBuffer<float> workBuffer;
+    juce::AudioBuffer<float> dryBuffer;
+
+    std::atomic<bool> parametersChanged { false };
+
+    int uiRefreshIntervalMs = 55;
+    bool swapMouseButtons = false;
+    bool openGLEnabled = false;
+
+    SettingsStore settingsStore;
+    juce::Random random { 1 };
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VorelProcessor)
+};

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# The main job: builds the plug-ins in release form and processes an audio file
+# through the built VST3 module, loaded the way a host loads it.
+#
+#   bash scripts/demo.sh [input.wav] [output.wav] [--set "Name=value"]...
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+
+build=build
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXA_BUILD_TESTS=OFF
+cmake --build "$build"
+
+mkdir -p out
+input=${1:-}
+output=${2:-out/demo-processed.wav}
+shift $(( $# > 2 ? 2 : $# )) || true
+
+if [ -z "$input" ]; then
+    # A short plucked chord progression made with sox: a real file on disk.
+    input=out/demo-input.wav
+    sox -G -n -r 48000 -b 24 -c 2 "$input" \
+        synth 1.5 pluck C3 pluck G3 pluck E4 : \
+        synth 1.5 pluck A2 pluck E3 pluck C4 : \
+        synth 1.5 pluck F2 pluck C3 pluck A3 : \
+        synth 2.0 pluck G2 pluck D3 pluck B3 \
+        gain -n -6
+fi
+
+"$build/tools/vexa-render" --plugin "$build/plugins/Vexa.vst3" --input "$input" --output "$output" "$@"

@@ -1,0 +1,17 @@
+# Fails unless the module exports exactly the expected entry points.
+# -DMODULE=<path to the shared library> -DEXPECTED=<;-separated symbol names>
+execute_process(COMMAND nm -D --defined-only ${MODULE} OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "nm failed on ${MODULE}")
+endif()
+string(REGEX MATCHALL "[^\n]+" lines "${symbols}")
+set(exported)
+foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^[0-9a-fA-F]* *[A-Za-z] " "" name "${line}")
+    list(APPEND exported ${name})
+endforeach()
+list(SORT exported)
+list(SORT EXPECTED)
+if(NOT "${exported}" STREQUAL "${EXPECTED}")
+    message(FATAL_ERROR "exports of ${MODULE}: ${exported}; expected: ${EXPECTED}")
+endif()

@@ -1,0 +1,22 @@
+#include "TestHelpers.h"
+
+namespace testing_helpers
+{
+juce::File builtVst3Bundle()
+{
+    return juce::File (VEXA_VST3_BUNDLE);
+}
+
+void fillSine (juce::AudioBuffer<float>& buffer, double frequency, double sampleRate, float amplitude)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (ch, i, amplitude * static_cast<float> (std::sin (juce::MathConstants<double>::twoPi * frequency * i / sampleRate)));
+}
+
+void fillConstant (juce::AudioBuffer<float>& buffer, float value)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), value, buffer.getNumSamples());
+}
+} // namespace testing_helpers

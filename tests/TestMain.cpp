@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <juce_events/juce_events.h>
+
+#include "TestHelpers.h"
+
+namespace
+{
+// A JUCE assertion is a failed check in our code or a misuse of JUCE: it must
+// fail the test it happens in, not just print a line.
+class AssertionLogger : public juce::Logger
+{
+public:
+    void logMessage (const juce::String& message) override
+    {
+        if (message.contains ("JUCE Assertion failure"))
+            ADD_FAILURE() << message;
+    }
+};
+
+// Each test starts with a fresh temporary HOME so no test reads or writes the
+// user's own settings, presets or news cache.
+class TemporaryHome : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        home = juce::File::createTempFile ("vexa-home");
+        home.createDirectory();
+        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+        unsetenv ("XDG_DOCUMENTS_DIR");
+        unsetenv ("XDG_CONFIG_HOME");
+    }
+
+    void TearDown() override { home.deleteRecursively(); }
+
+private:
+    juce::File home;
+};
+} // namespace
+
+int main (int argc, char** argv)
+{
+    testing::InitGoogleTest (&argc, argv);
+    testing::AddGlobalTestEnvironment (new TemporaryHome());
+
+    AssertionLogger logger;
+    juce::Logger::setCurrentLogger (&logger);
+
+    int result = 0;
+    {
+        const juce::ScopedJuceInitialiser_GUI juce;
+        result = RUN_ALL_TESTS();
+    }
+
+    juce::Logger::setCurrentLogger (nullptr);
+    return result;
+}

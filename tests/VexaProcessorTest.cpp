@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "TestHelpers.h"
+#include "engine/VexaProcessor.h"
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
+
+TEST (VexaProcessor, FreshInstanceAnswersAsTheProduct)
+{
+    std::unique_ptr<juce::AudioProcessor> p (createPluginFilter());
+    ASSERT_NE (dynamic_cast<VexaProcessor*> (p.get()), nullptr);
+
+    EXPECT_EQ (p->getName(), "Vexa");
+    EXPECT_EQ (p->getNumPrograms(), 1);
+    ASSERT_EQ (p->getBusCount (true), 1);
+    ASSERT_EQ (p->getBusCount (false), 1);
+    EXPECT_EQ (p->getChannelLayoutOfBus (true, 0), juce::AudioChannelSet::stereo());
+    EXPECT_EQ (p->getChannelLayoutOfBus (false, 0), juce::AudioChannelSet::stereo());
+    EXPECT_EQ (p->getBus (true, 0)->getName().length(), 5);
+    EXPECT_EQ (p->getBus (false, 0)->getName().length(), 6);
+    EXPECT_TRUE (p->hasEditor());
+
+    auto monoToStereo = p->getBusesLayout();
+    monoToStereo.getChannelSet (true, 0) = juce::AudioChannelSet::mono();
+    EXPECT_TRUE (p->setBusesLayout (monoToStereo));
+}
+
+TEST (VexaProcessor, ConstructionLeavesNoFadePendingAndTheDefaultPresetName)
+{
+    VexaProcessor p;
+    EXPECT_FALSE (p.bypassed);
+    EXPECT_FALSE (p.fullyBypassed);
+    EXPECT_EQ (p.presetName.length(), 4);
+    EXPECT_NE (p.lookAndFeel, nullptr);
+    EXPECT_EQ (p.notifications.getProductId().length(), 5);
+
+    for (auto* ramp : { &p.crossfade.wetFadeIn, &p.crossfade.dryFadeIn, &p.crossfade.wetFadeOut, &p.crossfade.dryFadeOut })
+        EXPECT_FALSE (ramp->isRunning());
+}
+
+TEST (VexaProcessor, OversamplersHoldNoneOneAndTwoStages)
+{
+    VexaProcessor p;
+    ASSERT_EQ (p.oversamplers.size(), 3);
+
+    const size_t factors[] = { 1, 2, 4 };
+    for (int i = 0; i < 3; ++i)
+    {
+        p.oversamplers[i]->initProcessing (256);
+        EXPECT_EQ (p.oversamplers[i]->getOversamplingFactor(), factors[i]) << "index " << i;
+    }
+
+    EXPECT_EQ (p.oversamplers[0]->getLatencyInSamples(), 0.0f);
+    for (int i = 1; i < 3; ++i)
+    {
+        const auto latency = p.oversamplers[i]->getLatencyInSamples();
+        EXPECT_GT (latency, 0.0f);
+        EXPECT_EQ (latency, std::floor (latency)) << "integer latency at index " << i;
+    }
+}
+
+TEST (VexaProcessor, InstancesShareOneImageStoreThatIsRebuiltAfterTheLast)
+{
+    std::weak_ptr<SharedData> first;
+    {
+        VexaProcessor a;
+        VexaProcessor b;
+        EXPECT_EQ (a.sharedData, b.sharedData);
+        EXPECT_EQ (a.sharedData.use_count(), 2);
+        first = a.sharedData;
+    }
+
+    EXPECT_TRUE (first.expired());
+
+    VexaProcessor c;
+    ASSERT_NE (c.sharedData, nullptr);
+    EXPECT_EQ (c.sharedData.use_count(), 1);
+}
+
+TEST (VexaProcessor, InstancesCreatedOnSeveralThreadsShareOneStore)
+{
+    constexpr int numThreads = 4;
+    std::unique_ptr<VexaProcessor> processors[numThreads];
+    std::vector<std::thread> threads;
+
+    for (int i = 0; i < numThreads; ++i)
+        threads.emplace_back ([&processors, i] { processors[i] = std::make_unique<VexaProcessor>(); });
+
+    for (auto& t : threads)
+        t.join();
+
+    for (int i = 1; i < numThreads; ++i)
+        EXPECT_EQ (processors[i]->sharedData, processors[0]->sharedData);
+}
+
+TEST (VexaProcessor, MonoBlockPassesThroughTheSpine)
+{
+    VexaProcessor p;
+    p.prepareToPlay (44100.0, 64);
+
+    juce::AudioBuffer<float> mono (1, 200); // longer than prepared: processed in pieces
+    testing_helpers::fillSine (mono, 1000.0, 44100.0);
+    juce::AudioBuffer<float> original (mono);
+
+    juce::MidiBuffer midi;
+    p.processBlock (mono, midi);
+
+    for (int i = 0; i < mono.getNumSamples(); ++i)
+        EXPECT_FLOAT_EQ (mono.getSample (0, i), original.getSample (0, i));
+}

@@ -1,0 +1,4 @@
+#include "ui/SharedData.h"
+
+SharedData::SharedData() = default;
+SharedData::~SharedData() = default;
