@@ -1,9 +1,233 @@
 #include "core/SettingsStore.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "core/ScrambledText.h"
 #include "formats/PluginIdentity.h"
+
+namespace
+{
+// Between the maker's folder and the product's name, separators included.
+constexpr vorel::ScrambledText presetsSubPath { "/Presets/" };
+static_assert (presetsSubPath.length() == 9);
+
+// Links to links are followed this far and no further, so a loop of links ends.
+constexpr int maxLinkHops = 16;
+
+bool isUsableBase (const juce::File& folder)
+{
+    return folder.getFullPathName().isNotEmpty() && ! folder.isRoot();
+}
+} // namespace
 
 SettingsStore::SettingsStore()
     : productName (juce::String (PluginIdentity::productName).removeCharacters (" ")),
       makerName (juce::String (PluginIdentity::makerName).removeCharacters (" "))
 {
+}
+
+SettingsStore::~SettingsStore() = default;
+
+//==============================================================================
+// There is no folder that every user of the machine can write (the system-wide
+// documents location is not writable by users), so the maker's folder lives in
+// the user's own documents. Without a home the base is the temporary folder: the
+// maker's folder must never land at the top of the filesystem.
+juce::File SettingsStore::getDocumentsBase()
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+
+    if (! isUsableBase (home))
+        return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Documents");
+
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+
+    if (isUsableBase (documents))
+        return documents;
+
+    return home.getChildFile ("Documents");
+}
+
+juce::File SettingsStore::resolveOrCreateFolder (juce::File folder)
+{
+    for (int hop = 0; hop < maxLinkHops && folder.isSymbolicLink(); ++hop)
+        folder = folder.getLinkedTarget();
+
+    if (folder.getFullPathName().isNotEmpty() && ! folder.exists())
+        folder.createDirectory();
+
+    return folder;
+}
+
+juce::File SettingsStore::getRootFolder() const
+{
+    return resolveOrCreateFolder (juce::File (getDocumentsBase().getFullPathName() + "/" + makerName));
+}
+
+juce::File SettingsStore::getSettingsFolder() const
+{
+    return resolveOrCreateFolder (juce::File (getRootFolder().getFullPathName() + "/Settings"));
+}
+
+juce::File SettingsStore::getTempFolder() const
+{
+    return resolveOrCreateFolder (juce::File (getRootFolder().getFullPathName() + "/Temp"));
+}
+
+juce::File SettingsStore::getNewsFolder() const
+{
+    return resolveOrCreateFolder (juce::File (getTempFolder().getFullPathName() + "/News"));
+}
+
+juce::File SettingsStore::getPresetsFolder() const
+{
+    return resolveOrCreateFolder (juce::File (getRootFolder().getFullPathName()
+                                              + presetsSubPath.toString() + productName));
+}
+
+juce::File SettingsStore::getGlobalSettingsFile() const
+{
+    return juce::File (getSettingsFolder().getFullPathName() + "/" + makerName + ".qms");
+}
+
+juce::File SettingsStore::getProductSettingsFile() const
+{
+    return juce::File (getSettingsFolder().getFullPathName() + "/" + productName + ".qms");
+}
+
+juce::File SettingsStore::getNewsFile() const
+{
+    return juce::File (getNewsFolder().getFullPathName() + "/" + productName + ".qmn");
+}
+
+juce::String SettingsStore::globalRootTag() const
+{
+    return makerName.toUpperCase() + "_GLOBAL_SETTINGS";
+}
+
+juce::String SettingsStore::productRootTag() const
+{
+    return productName + "_GLOBAL_SETTINGS";
+}
+
+//==============================================================================
+std::unique_ptr<juce::XmlElement> SettingsStore::copyXmlWithSortedAttributes (const juce::XmlElement* source)
+{
+    if (source == nullptr)
+        return nullptr;
+
+    juce::StringArray names;
+
+    for (int i = 0; i < source->getNumAttributes(); ++i)
+        names.addIfNotAlreadyThere (source->getAttributeName (i));
+
+    std::sort (names.begin(), names.end(),
+               [] (const juce::String& a, const juce::String& b) { return a.compare (b) < 0; });
+
+    auto copy = std::make_unique<juce::XmlElement> (source->getTagName());
+
+    for (const auto& name : names)
+        copy->setAttribute (juce::Identifier (name), source->getStringAttribute (name));
+
+    return copy;
+}
+
+juce::XmlElement* SettingsStore::loadSettings (const juce::File& file, const juce::String& rootTag,
+                                               std::unique_ptr<juce::XmlElement>& element)
+{
+    if (! file.existsAsFile())
+        file.create();
+
+    // Parsed from its text alone, so a settings file cannot pull other files in.
+    auto parsed = juce::XmlDocument (file.loadFileAsString()).getDocumentElement();
+
+    if (parsed == nullptr)
+        parsed = std::make_unique<juce::XmlElement> (rootTag);
+
+    element = copyXmlWithSortedAttributes (parsed.get());
+    return element.get();
+}
+
+bool SettingsStore::saveSettings (const juce::File& file, const std::unique_ptr<juce::XmlElement>& element)
+{
+    // Values set since the load were appended at the end: the file keeps its names
+    // in sorted order all the same. The write goes to a temporary file that then
+    // replaces the old one, so a failed save leaves the old settings whole.
+    const auto sorted = copyXmlWithSortedAttributes (element.get());
+    return sorted != nullptr && sorted->writeTo (file);
+}
+
+juce::XmlElement* SettingsStore::loadGlobalSettings()
+{
+    return loadSettings (getGlobalSettingsFile(), globalRootTag(), globalSettings);
+}
+
+juce::XmlElement* SettingsStore::loadProductSettings()
+{
+    return loadSettings (getProductSettingsFile(), productRootTag(), productSettings);
+}
+
+bool SettingsStore::saveGlobalSettings()
+{
+    if (globalSettings == nullptr)
+        loadGlobalSettings();
+
+    return saveSettings (getGlobalSettingsFile(), globalSettings);
+}
+
+bool SettingsStore::saveProductSettings()
+{
+    if (productSettings == nullptr)
+        loadProductSettings();
+
+    return saveSettings (getProductSettingsFile(), productSettings);
+}
+
+//==============================================================================
+bool SettingsStore::getGlobalBool (const juce::String& key, bool defaultValue)
+{
+    if (globalSettings == nullptr)
+        loadGlobalSettings();
+
+    return globalSettings->getBoolAttribute (key, defaultValue);
+}
+
+double SettingsStore::getProductDouble (const juce::String& key, double defaultValue)
+{
+    if (productSettings == nullptr)
+        loadProductSettings();
+
+    const auto value = productSettings->getDoubleAttribute (key, defaultValue);
+    return std::isfinite (value) ? value : defaultValue;
+}
+
+void SettingsStore::setGlobalInt (const juce::String& key, int value)
+{
+    if (globalSettings == nullptr)
+        loadGlobalSettings();
+
+    globalSettings->setAttribute (key, value);
+}
+
+void SettingsStore::setProductDouble (const juce::String& key, double value)
+{
+    if (productSettings == nullptr)
+        loadProductSettings();
+
+    productSettings->setAttribute (key, value);
+}
+
+bool SettingsStore::storeGlobalInt (const juce::String& key, int value)
+{
+    loadGlobalSettings();
+    setGlobalInt (key, value);
+    return saveGlobalSettings();
+}
+
+bool SettingsStore::storeProductDouble (const juce::String& key, double value)
+{
+    loadProductSettings();
+    setProductDouble (key, value);
+    return saveProductSettings();
 }

@@ -1,18 +1,86 @@
 #pragma once
 
+#include <memory>
+
 #include <juce_core/juce_core.h>
 
-// The maker's folders and the two settings files. Each owner holds its own
-// instance; instances share nothing in memory and meet only on disk.
+// The maker's folders and the two settings files: a global one that every product
+// of the maker shares and one of this product. Each owner holds its own instance;
+// instances share nothing in memory and meet only on disk, so a writer reloads the
+// file, sets its value and saves at once (storeGlobalInt, storeProductDouble), and
+// the last writer wins.
+//
+// Everything runs on the message thread except getNewsFile, which the news thread
+// may call.
 class SettingsStore
 {
 public:
     SettingsStore();
+    ~SettingsStore();
 
     const juce::String& getProductName() const noexcept { return productName; }
     const juce::String& getMakerName() const noexcept { return makerName; }
 
+    // The folders, created when missing. Every call looks the location up again.
+    juce::File getRootFolder() const;
+    juce::File getSettingsFolder() const;
+    juce::File getTempFolder() const;
+    juce::File getNewsFolder() const;
+    juce::File getPresetsFolder() const;
+
+    // The files' paths; the files themselves are not created.
+    juce::File getGlobalSettingsFile() const;
+    juce::File getProductSettingsFile() const;
+    juce::File getNewsFile() const;
+
+    // (Re)read a file into its element and return it; never null. A missing file
+    // is created empty; a missing or unreadable one yields an element without
+    // attributes, so every key reads its default.
+    juce::XmlElement* loadGlobalSettings();
+    juce::XmlElement* loadProductSettings();
+
+    // Write the element (loading it first when there is none); true when the file
+    // was written.
+    bool saveGlobalSettings();
+    bool saveProductSettings();
+
+    // Readers: load the file on first use, then read from the loaded element. A
+    // missing attribute, and a double that reads as NaN or infinite, give the default.
+    bool getGlobalBool (const juce::String& key, bool defaultValue);
+    double getProductDouble (const juce::String& key, double defaultValue);
+
+    // Set a value in the loaded element without saving.
+    void setGlobalInt (const juce::String& key, int value);
+    void setProductDouble (const juce::String& key, double value);
+
+    // The writers' protocol in one call: reload the file (picking up what other
+    // instances, formats and products saved), set the value, save.
+    bool storeGlobalInt (const juce::String& key, int value);
+    bool storeProductDouble (const juce::String& key, double value);
+
+    // The per-user base the maker's folder lives in: the user's documents folder,
+    // never the filesystem root.
+    static juce::File getDocumentsBase();
+
+    // Follows a folder that is a link to its target and creates it when missing.
+    static juce::File resolveOrCreateFolder (juce::File folder);
+
+    // A copy holding the source's tag and attributes, the attributes in ascending
+    // case-sensitive order of their names; children are dropped.
+    static std::unique_ptr<juce::XmlElement> copyXmlWithSortedAttributes (const juce::XmlElement* source);
+
 private:
+    juce::XmlElement* loadSettings (const juce::File& file, const juce::String& rootTag,
+                                    std::unique_ptr<juce::XmlElement>& element);
+    bool saveSettings (const juce::File& file, const std::unique_ptr<juce::XmlElement>& element);
+
+    juce::String globalRootTag() const;
+    juce::String productRootTag() const;
+
     juce::String productName;
     juce::String makerName;
+    std::unique_ptr<juce::XmlElement> productSettings;
+    std::unique_ptr<juce::XmlElement> globalSettings;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsStore)
 };
