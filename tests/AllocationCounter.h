@@ -1,0 +1,26 @@
+#pragma once
+
+namespace testing_helpers
+{
+// Counts the heap allocations and releases made on the calling thread while an
+// instance lives. The test binary replaces the global allocation functions with
+// counting ones; they count nothing unless a counter is alive on that thread, so
+// every other test (and every other thread) runs as usual.
+class ScopedAllocationCounter
+{
+public:
+    ScopedAllocationCounter() noexcept;
+    ~ScopedAllocationCounter();
+
+    ScopedAllocationCounter (const ScopedAllocationCounter&) = delete;
+    ScopedAllocationCounter& operator= (const ScopedAllocationCounter&) = delete;
+
+    long getAllocations() const noexcept;
+    long getDeallocations() const noexcept;
+
+private:
+    long allocationsAtStart = 0;
+    long deallocationsAtStart = 0;
+    bool wasArmed = false;
+};
+} // namespace testing_helpers
