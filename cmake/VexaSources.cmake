@@ -7,6 +7,8 @@ file(GLOB_RECURSE VEXA_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/formats/*.cpp
     ${CMAKE_SOURCE_DIR}/ui/*.cpp
     ${CMAKE_SOURCE_DIR}/editor/*.cpp)
+# Each plug-in's own entry glue is built into that plug-in only (cmake/VexaPlugins.cmake).
+list(FILTER VEXA_SOURCES EXCLUDE REGEX "/formats/(vst3|clap)/")
 
 add_library(vexa_core STATIC ${VEXA_SOURCES})
 

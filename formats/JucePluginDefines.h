@@ -7,7 +7,7 @@
 #define JucePlugin_Name                   "Vexa"
 #define JucePlugin_Desc                   "Vexa"
 #define JucePlugin_Manufacturer           "Quillmoor"
-#define JucePlugin_ManufacturerWebsite    "quillmoor-audio.com"
+#define JucePlugin_ManufacturerWebsite    "quillmoor-audio.com" // VST3 shows it without the www host part
 #define JucePlugin_ManufacturerEmail      "support@quillmoor-audio.com"
 #define JucePlugin_ManufacturerCode       0x516c6d72 // 'Qlmr'
 #define JucePlugin_PluginCode             0x76335861 // 'v3Xa'
@@ -33,9 +33,14 @@
 #define JucePlugin_AAXDisableMultiMono    0
 #define JucePlugin_CFBundleIdentifier     com.Quillmoor.Vexa
 
-#ifndef JUCE_VST3_CAN_REPLACE_VST2
- #define JUCE_VST3_CAN_REPLACE_VST2       0
-#endif
+// The VST3 module replaces a VST2 plug-in with the plug-in code as its unique id:
+// class ids follow the replacement rule and the saved state carries the VST2
+// bank-chunk header (declared by us in formats/vst2, the wrapper includes it).
+#define JUCE_VST3_CAN_REPLACE_VST2        1
+
+// The SDK version every VST3 class record states; the SDK headers keep a value
+// that is already defined.
+#define kVstVersionString                 "VST 3.7.8"
 
 #ifndef JucePlugin_Build_VST
  #define JucePlugin_Build_VST  0
