@@ -1,0 +1,43 @@
+#pragma once
+
+#include <optional>
+
+#include <juce_core/juce_core.h>
+
+namespace vorel
+{
+// The news document as the server sends it and the cache keeps it: one element
+// whose tag names the format, carrying the published version and a type text.
+// Everything here works on text and bytes only; nothing touches a file or the network.
+class NewsDocument
+{
+public:
+    struct Contents
+    {
+        juce::String version;
+        juce::String type;
+    };
+
+    // The document's version and type, or nothing when the text is not a news
+    // document: unparsable, a foreign tag, or a document that declares a DOCTYPE or
+    // entities (nothing outside the text is ever read while parsing).
+    static std::optional<Contents> read (const juce::String& text);
+
+    // A published version the feed will use: dotted decimal digits, short enough
+    // for a title.
+    static bool isValidVersion (const juce::String& version);
+
+    // Compares two dotted versions part by part, the way the C library reads each
+    // part as a number (leading blanks, a sign, the digits up to anything else),
+    // but at any length without overflow; missing parts count as 0.
+    static bool isNewerVersion (const juce::String& published, const juce::String& current);
+
+    // The bytes with every line feed that has no carriage return before it turned
+    // into CR LF; other bytes, CR LF pairs and lone carriage returns stay as they are.
+    static juce::MemoryBlock withCrLfLineEnds (const void* data, size_t numBytes);
+
+    // Larger texts are never taken for a news document.
+    static constexpr int maxTextLength = 256 * 1024;
+    static constexpr int maxVersionLength = 32;
+};
+} // namespace vorel
