@@ -50,6 +50,11 @@ VexaProcessor::VexaProcessor()
     setBypassed (false);
     lookAndFeel = std::make_unique<vorel::VorelLookAndFeel>();
     createOversamplers();
+
+    // About one construction in two looks for news, so that hosts building many
+    // instances (or temporary ones for a scan) do not all reach the server.
+    if (random.nextBool())
+        notifications.checkForNotices();
 }
 
 VexaProcessor::~VexaProcessor()

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "ui/NewsDocument.h"
 #include "ui/PluginNotifications.h"
 
@@ -19,6 +21,11 @@ struct VersionCase
     const char* current;
     bool newer;
 };
+
+std::ostream& operator<< (std::ostream& os, const VersionCase& c)
+{
+    return os << '"' << c.published << "\" against \"" << c.current << '"';
+}
 
 class IsNewerVersion : public testing::TestWithParam<VersionCase> {};
 
@@ -67,6 +74,11 @@ struct ValidVersionCase
     bool valid;
 };
 
+std::ostream& operator<< (std::ostream& os, const ValidVersionCase& c)
+{
+    return os << '"' << c.text << '"';
+}
+
 class IsValidVersion : public testing::TestWithParam<ValidVersionCase> {};
 
 TEST_P (IsValidVersion, AcceptsOnlyDottedDigits)
@@ -97,6 +109,11 @@ struct LineEndCase
     const char* in;
     const char* out;
 };
+
+std::ostream& operator<< (std::ostream& os, const LineEndCase& c)
+{
+    return os << juce::String (c.in).replace ("\r", "\\r").replace ("\n", "\\n");
+}
 
 class CrLfLineEnds : public testing::TestWithParam<LineEndCase> {};
 

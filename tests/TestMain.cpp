@@ -3,6 +3,8 @@
 #include <juce_events/juce_events.h>
 
 #include "TestHelpers.h"
+#include "core/SettingsKeys.h"
+#include "core/SettingsStore.h"
 
 namespace
 {
@@ -30,6 +32,11 @@ public:
         setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
         unsetenv ("XDG_DOCUMENTS_DIR");
         unsetenv ("XDG_CONFIG_HOME");
+
+        // No test reaches the maker's news server: every processor a test builds
+        // finds notifications switched off. The news feed's own tests switch them
+        // on and point the feed at a server of their own on 127.0.0.1.
+        SettingsStore().storeGlobalInt (SettingsKeys::notifications.toString(), 0);
     }
 
     void TearDown() override { home.deleteRecursively(); }
