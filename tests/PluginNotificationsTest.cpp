@@ -215,6 +215,7 @@ TEST_F (NewsFeed, NewerVersionIsFetchedCachedAndAnnounced)
     ASSERT_TRUE (server.isListening());
 
     PluginNotifications feed (productId, serverAt (server.baseAddress()));
+    EXPECT_EQ (feed.getThreadName(), "QuillmoorPN");
     EXPECT_FALSE (feed.hasNewNotice());
 
     checkAndWait (feed);
@@ -620,4 +621,22 @@ TEST_F (NewsFeed, NoticesAreHandedOverWholeWhileAnotherThreadParses)
     parser.join();
     EXPECT_EQ (torn, 0);
     EXPECT_EQ (feed.getNumNotices(), 1);
+}
+
+TEST (NewsServerSettings, TheMakersServerIsReachedOverHttpsWithBoundedWaits)
+{
+    const auto server = PluginNotifications::Server::makersServer();
+
+    EXPECT_TRUE (server.baseAddress.startsWith (NewsTexts::makerSiteAddress.toString()));
+    EXPECT_TRUE (server.baseAddress.startsWith ("https://"));
+    EXPECT_TRUE (server.baseAddress.endsWith ("/"));
+
+    // JUCE's own default would wait on a silent server for ever.
+    EXPECT_GT (server.connectTimeoutMs, 0);
+    EXPECT_LE (server.connectTimeoutMs, 30000);
+    EXPECT_GT (server.replyDeadlineMs, 0);
+    EXPECT_LE (server.replyDeadlineMs, 60000);
+    EXPECT_GT (server.maxReplyBytes, 0);
+    EXPECT_LE (server.maxReplyBytes, 1024 * 1024);
+    EXPECT_GT (server.stopWaitMs, 0);
 }
