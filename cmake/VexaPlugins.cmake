@@ -60,3 +60,13 @@ set_target_properties(Vexa_VST3 PROPERTIES
     SUFFIX ".so"
     LIBRARY_OUTPUT_DIRECTORY ${VEXA_VST3_BUNDLE}/Contents/${CMAKE_SYSTEM_PROCESSOR}-linux)
 set(VEXA_VST3_BUNDLE ${VEXA_VST3_BUNDLE} CACHE INTERNAL "Path of the built VST3 bundle")
+
+# CLAP: our own CLAP layer (formats/clap) around the processor; no JUCE client.
+vexa_add_plugin_module(Vexa_CLAP CLAP NO_JUCE_CLIENT
+    EXPORTS ${CMAKE_SOURCE_DIR}/formats/exports/clap.map)
+vexa_add_format_glue(vexa_clap_glue clap)
+target_link_libraries(Vexa_CLAP PRIVATE vexa_clap_glue)
+set_target_properties(Vexa_CLAP PROPERTIES
+    SUFFIX ".clap"
+    LIBRARY_OUTPUT_DIRECTORY ${VEXA_PLUGIN_OUTPUT_DIR})
+set(VEXA_CLAP_FILE ${VEXA_PLUGIN_OUTPUT_DIR}/Vexa.clap CACHE INTERNAL "Path of the built CLAP plug-in")
