@@ -28,4 +28,11 @@ if [ -z "$input" ]; then
         gain -n -6
 fi
 
-"$build/tools/vexa-render" --plugin "$build/plugins/Vexa.vst3" --input "$input" --output "$output" "$@"
+# The render runs as its own user, whose global settings switch the news check
+# off: a demo has no business reaching the maker's server.
+demo_home=$PWD/out/demo-home
+mkdir -p "$demo_home/Documents/Quillmoor/Settings"
+settings=$demo_home/Documents/Quillmoor/Settings/Quillmoor.qms
+[ -f "$settings" ] || printf '<?xml version="1.0" encoding="UTF-8"?>\n<QUILLMOOR_GLOBAL_SETTINGS QM-pn1="0"/>\n' > "$settings"
+
+HOME=$demo_home XDG_CONFIG_HOME=$demo_home/.config "$build/tools/vexa-render" --plugin "$build/plugins/Vexa.vst3" --input "$input" --output "$output" "$@"
