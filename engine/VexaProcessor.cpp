@@ -1,6 +1,7 @@
 #include "engine/VexaProcessor.h"
 
 #include "editor/VexaEditor.h"
+#include "engine/ParameterTexts.h"
 #include "engine/ProductTexts.h"
 
 namespace
@@ -50,6 +51,7 @@ VexaProcessor::VexaProcessor()
     setBypassed (false);
     lookAndFeel = std::make_unique<vorel::VorelLookAndFeel>();
     createOversamplers();
+    createParameters();
 
     // About one construction in two looks for news, so that hosts building many
     // instances (or temporary ones for a scan) do not all reach the server.
@@ -80,6 +82,132 @@ void VexaProcessor::createOversamplers()
         oversampler->setUsingIntegerLatency (true);
         oversamplers.add (oversampler);
     }
+}
+
+void VexaProcessor::onParameterChanged (const juce::String& name, float) noexcept
+{
+    if (name == "Oversampling")
+        oversamplingChanged.exchange (true);
+
+    parametersChanged.exchange (true);
+}
+
+void VexaProcessor::createParameters()
+{
+    using vorel::ParameterUnit;
+    using vorel::VorelParameterBool;
+    using vorel::VorelParameterChoice;
+    using vorel::VorelParameterFloat;
+
+    const vorel::ValueChangeCallback changed = [this] (const juce::String& name, float value)
+    {
+        onParameterChanged (name, value);
+    };
+
+    const auto unitFloat = [&] (const char* name, float normalisedDefault, int unit, float minimum, float maximum)
+    {
+        auto* parameter = new VorelParameterFloat ({ name, 1 }, normalisedDefault, changed, unit, { minimum, maximum });
+        addParameter (parameter);
+        return parameter;
+    };
+
+    const auto ownFloat = [&] (const char* name, float normalisedDefault,
+                               VorelParameterFloat::ToText toText, VorelParameterFloat::FromText fromText)
+    {
+        auto* parameter = new VorelParameterFloat ({ name, 1 }, normalisedDefault, juce::NormalisableRange<float> (0.0f, 1.0f),
+                                                   std::move (toText), std::move (fromText), changed);
+        addParameter (parameter);
+        return parameter;
+    };
+
+    const auto toggle = [&] (const char* name, bool defaultIsOn, const char* offLabel = "off", const char* onLabel = "on")
+    {
+        auto* parameter = new VorelParameterBool ({ name, 1 }, defaultIsOn, changed, { offLabel, onLabel });
+        addParameter (parameter);
+        return parameter;
+    };
+
+    const auto choice = [&] (const char* name, float normalisedDefault, const juce::StringArray& items, int versionHint = 1)
+    {
+        auto* parameter = new VorelParameterChoice ({ name, versionHint }, normalisedDefault, changed, items);
+        addParameter (parameter);
+        return parameter;
+    };
+
+    // The rate knobs read their sync switch when converting; "Trip Sync" is created
+    // after "Trip Speed", so the switch is looked up at conversion time.
+    const auto syncRate = [&] (const char* name, vorel::VorelParameterBool* VexaProcessor::*syncSwitch, float lowestRateHz)
+    {
+        const auto isSynced = [this, syncSwitch]
+        {
+            const auto* sync = this->*syncSwitch;
+            return sync != nullptr && sync->getValue() >= 0.5f;
+        };
+
+        return ownFloat (name, 0.5f,
+                         [isSynced, lowestRateHz] (float, float normalised, int)
+                         { return ParameterTexts::syncRateToText (normalised, isSynced(), lowestRateHz); },
+                         [isSynced, lowestRateHz] (const juce::String& text)
+                         { return ParameterTexts::syncRateFromText (text, isSynced(), lowestRateHz); });
+    };
+
+    const auto percent = ParameterUnit::percent;
+    const auto frequency = ParameterUnit::frequency;
+    const auto gain = ParameterUnit::gain;
+    const auto amount = ParameterUnit::bipolarAmount;
+
+    jitterDeg = ownFloat ("Jitter Deg", 0.5f,
+                          [] (float, float normalised, int) { return ParameterTexts::jitterDegreesToText (normalised); },
+                          ParameterTexts::jitterDegreesFromText);
+    jitterFreq = unitFloat ("Jitter Freq", 0.5f, frequency, 50.0f, 180.0f);
+    jitter = toggle ("Jitter", false);
+    freqShifterHz = unitFloat ("Freq Shifter Hz", 0.0f, frequency, 1.0f, 10000.0f);
+    freqShifterDirection = toggle ("Freq Shifter Direction", false, "DOWN", "UP");
+    freqShifter = toggle ("Freq Shifter", false);
+    freqShifterLeakage = unitFloat ("Freq Shifter Leakage", 0.0f, percent, 0.0f, 1.0f);
+    harmonic2nd = unitFloat ("Harmonic 2nd", 0.0f, percent, 0.0f, 1.0f);
+    harmonic2ndBypass = toggle ("Harmonic 2nd Bypass", false);
+    harmonic3rd = unitFloat ("Harmonic 3rd", 0.0f, percent, 0.0f, 1.0f);
+    harmonic3rdPhase = toggle ("Harmonic 3rd Phase", false, "-", "+");
+    harmonic3rdBypass = toggle ("Harmonic 3rd Bypass", false);
+    lineSelector = choice ("Line Selector", 0.0f, { "OUT", "A", "B", "C", "D" });
+    lineSelectorWidth = unitFloat ("Line Selector Width", 0.5f, percent, 0.0f, 1.0f);
+    lineSelectorHpQ = unitFloat ("Line Selector HP Q", 0.5f, percent, 0.0f, 1.0f);
+    lineSelectorLpQ = unitFloat ("Line Selector LP Q", 0.5f, percent, 0.0f, 1.0f);
+    feedback = unitFloat ("Feedback", 0.0f, percent, 0.0f, 1.0f);
+    feedbackLp = unitFloat ("Feedback LP", 0.5f, frequency, 32.0f, 20000.0f);
+    outputLimiter = toggle ("Output Limiter", true);
+    sequencerEnable = toggle ("Sequencer Enable", false);
+    sequencerSync = toggle ("Sequencer Sync", false);
+    sequencerRate = syncRate ("Sequencer Rate", &VexaProcessor::sequencerSync, 0.1f);
+    sequencerVolume = unitFloat ("Sequencer Volume", 0.5f, percent, 0.0f, 1.0f);
+    sequencerLength = choice ("Sequencer Length", 1.0f, { "1", "2", "3", "4", "5", "6", "7", "8" });
+    sequencerTrigger = toggle ("Sequencer Trigger", false, "FREE", "SYNC");
+    noise = unitFloat ("Noise", 0.0f, percent, 0.0f, 1.0f);
+    noiseEnv = toggle ("Noise Env", false);
+    input = unitFloat ("Input", 0.5f, gain, 0.0f, 4.0f);
+    output = unitFloat ("Output", 0.5f, gain, 0.0f, 4.0f);
+    mix = unitFloat ("Mix", 1.0f, percent, 0.0f, 1.0f);
+    phaseHit = toggle ("Phase Hit", false);
+    ampHit = toggle ("Amp Hit", false);
+    dropOut = toggle ("Drop Out", false);
+    easterEgg = toggle ("Easter Egg", false);
+    tripWave = choice ("Trip Wave", 0.0f, { "SINE", "TRIANGLE", "RAMP UP", "RAMP DOWN", "SQUARE",
+                                            "SINE UP", "SINE DOWN", "EXP UP", "EXP DOWN", "S&H" });
+    tripPhase = ownFloat ("Trip Phase", 0.0f,
+                          [] (float, float normalised, int) { return ParameterTexts::phaseDegreesToText (normalised); },
+                          ParameterTexts::phaseDegreesFromText);
+    tripSpeed = syncRate ("Trip Speed", &VexaProcessor::tripSync, 0.01f);
+    tripJitterFreq = unitFloat ("Trip Jitter Freq", 0.5f, amount, 0.0f, 1.0f);
+    tripFreqShifter = unitFloat ("Trip Freq Shifter", 0.5f, amount, 0.0f, 1.0f);
+    tripHarmonic2nd = unitFloat ("Trip Harmonic 2nd", 0.5f, amount, 0.0f, 1.0f);
+    tripHarmonic3rd = unitFloat ("Trip Harmonic 3rd", 0.5f, amount, 0.0f, 1.0f);
+    tripFeedback = unitFloat ("Trip Feedback", 0.5f, amount, 0.0f, 1.0f);
+    tripNoise = unitFloat ("Trip Noise", 0.5f, amount, 0.0f, 1.0f);
+    tripSync = toggle ("Trip Sync", true);
+    tripEnable = toggle ("Trip Enable", false);
+    bypass = toggle ("Bypass", true);
+    oversampling = choice ("Oversampling", 0.0f, { "OFF", "2X", "4x" }, 2);
 }
 
 void VexaProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)

@@ -5,6 +5,9 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include "core/VorelParameterBool.h"
+#include "core/VorelParameterChoice.h"
+#include "core/VorelParameterFloat.h"
 #include "core/VorelProcessor.h"
 #include "ui/PluginNotifications.h"
 #include "ui/SharedData.h"
@@ -31,6 +34,59 @@ public:
     // The process-wide image store: every live instance shares one; the first
     // instance to find none builds it.
     static std::shared_ptr<SharedData> acquireSharedData();
+
+    // The change callback of every parameter, on whatever thread sets a value:
+    // it only raises the flags the audio thread consumes at its next block.
+    void onParameterChanged (const juce::String& name, float value) noexcept;
+
+    // The 47 parameters in host order; addParameter owns them.
+    vorel::VorelParameterFloat* jitterDeg = nullptr;
+    vorel::VorelParameterFloat* jitterFreq = nullptr;
+    vorel::VorelParameterBool* jitter = nullptr;
+    vorel::VorelParameterFloat* freqShifterHz = nullptr;
+    vorel::VorelParameterBool* freqShifterDirection = nullptr;
+    vorel::VorelParameterBool* freqShifter = nullptr;
+    vorel::VorelParameterFloat* freqShifterLeakage = nullptr;
+    vorel::VorelParameterFloat* harmonic2nd = nullptr;
+    vorel::VorelParameterBool* harmonic2ndBypass = nullptr;
+    vorel::VorelParameterFloat* harmonic3rd = nullptr;
+    vorel::VorelParameterBool* harmonic3rdPhase = nullptr;
+    vorel::VorelParameterBool* harmonic3rdBypass = nullptr;
+    vorel::VorelParameterChoice* lineSelector = nullptr;
+    vorel::VorelParameterFloat* lineSelectorWidth = nullptr;
+    vorel::VorelParameterFloat* lineSelectorHpQ = nullptr;
+    vorel::VorelParameterFloat* lineSelectorLpQ = nullptr;
+    vorel::VorelParameterFloat* feedback = nullptr;
+    vorel::VorelParameterFloat* feedbackLp = nullptr;
+    vorel::VorelParameterBool* outputLimiter = nullptr;
+    vorel::VorelParameterBool* sequencerEnable = nullptr;
+    vorel::VorelParameterBool* sequencerSync = nullptr;
+    vorel::VorelParameterFloat* sequencerRate = nullptr;
+    vorel::VorelParameterFloat* sequencerVolume = nullptr;
+    vorel::VorelParameterChoice* sequencerLength = nullptr;
+    vorel::VorelParameterBool* sequencerTrigger = nullptr;
+    vorel::VorelParameterFloat* noise = nullptr;
+    vorel::VorelParameterBool* noiseEnv = nullptr;
+    vorel::VorelParameterFloat* input = nullptr;
+    vorel::VorelParameterFloat* output = nullptr;
+    vorel::VorelParameterFloat* mix = nullptr;
+    vorel::VorelParameterBool* phaseHit = nullptr;
+    vorel::VorelParameterBool* ampHit = nullptr;
+    vorel::VorelParameterBool* dropOut = nullptr;
+    vorel::VorelParameterBool* easterEgg = nullptr;
+    vorel::VorelParameterChoice* tripWave = nullptr;
+    vorel::VorelParameterFloat* tripPhase = nullptr;
+    vorel::VorelParameterFloat* tripSpeed = nullptr;
+    vorel::VorelParameterFloat* tripJitterFreq = nullptr;
+    vorel::VorelParameterFloat* tripFreqShifter = nullptr;
+    vorel::VorelParameterFloat* tripHarmonic2nd = nullptr;
+    vorel::VorelParameterFloat* tripHarmonic3rd = nullptr;
+    vorel::VorelParameterFloat* tripFeedback = nullptr;
+    vorel::VorelParameterFloat* tripNoise = nullptr;
+    vorel::VorelParameterBool* tripSync = nullptr;
+    vorel::VorelParameterBool* tripEnable = nullptr;
+    vorel::VorelParameterBool* bypass = nullptr;
+    vorel::VorelParameterChoice* oversampling = nullptr;
 
     double phaseIncrementBase = 1.0;
     double jitterPhase = 0.0;
@@ -62,6 +118,7 @@ public:
 private:
     static BusesProperties makeBusesProperties();
     void createOversamplers();
+    void createParameters();
     void processStereo (juce::AudioBuffer<float>& stereo, int numSamples) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexaProcessor)
