@@ -52,6 +52,7 @@ VexaProcessor::VexaProcessor()
     lookAndFeel = std::make_unique<vorel::VorelLookAndFeel>();
     createOversamplers();
     createParameters();
+    loadInitPreset();
 
     // About one construction in two looks for news, so that hosts building many
     // instances (or temporary ones for a scan) do not all reach the server.
@@ -219,6 +220,9 @@ void VexaProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamples
     dryBuffer.setSize (2, currentBlockSize);
 
     crossfade.prepare (currentSampleRate, 20.0);
+
+    presetFadeRequest.store (noPresetFadeRequest);
+    dspResetRequested.store (false);
 }
 
 void VexaProcessor::releaseResources()
@@ -231,6 +235,8 @@ void VexaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
 
     const auto numChannels = buffer.getNumChannels();
     const auto totalSamples = buffer.getNumSamples();
+
+    consumeStateRequests();
 
     if (numChannels == 0)
         return;
@@ -276,12 +282,22 @@ juce::AudioProcessorEditor* VexaProcessor::createEditor()
     return new VexaEditor (*this);
 }
 
-void VexaProcessor::getStateInformation (juce::MemoryBlock&)
+void VexaProcessor::consumeStateRequests() noexcept
 {
+    if (dspResetRequested.exchange (false))
+        releaseResources();
+
+    presetFadeRequest.exchange (noPresetFadeRequest);
 }
 
-void VexaProcessor::setStateInformation (const void*, int)
+void VexaProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    state.getStateInformation (destData);
+}
+
+void VexaProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    state.setStateInformation (data, sizeInBytes);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -9,6 +9,7 @@
 #include "core/VorelParameterChoice.h"
 #include "core/VorelParameterFloat.h"
 #include "core/VorelProcessor.h"
+#include "engine/ProcessorState.h"
 #include "ui/PluginNotifications.h"
 #include "ui/SharedData.h"
 #include "ui/VorelLookAndFeel.h"
@@ -30,6 +31,15 @@ public:
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    // State, presets and clipboard: see ProcessorState.
+    std::unique_ptr<juce::XmlElement> createStateXml() const { return state.createStateXml(); }
+    void applyStateXml (const juce::XmlElement* xml, bool fromPresetFile) { state.applyStateXml (xml, fromPresetFile); }
+    void loadPresetFile (const juce::String& path) { state.loadPresetFile (path); }
+    juce::String savePresetFile (const juce::String& path) const { return state.savePresetFile (path); }
+    void loadInitPreset() { state.loadInitPreset(); }
+    void copyStateToClipboard() const { state.copyStateToClipboard(); }
+    void pasteStateFromClipboard() { state.pasteStateFromClipboard(); }
 
     // The process-wide image store: every live instance shares one; the first
     // instance to find none builds it.
@@ -105,6 +115,25 @@ public:
 
     bool diodeTemperatureDrift = true;
 
+    // The sequencer's step switches, 1 = on; written by the editor and the state,
+    // read by the audio thread.
+    static constexpr int numSequencerSteps = 8;
+    int sequencerSteps[numSequencerSteps] {};
+
+    // Hand-over from the state functions, which run on the host's or the message
+    // thread beside the audio thread, to the audio thread, which alone touches the
+    // DSP objects and the preset fade. consumeStateRequests, at the start of every
+    // block, carries them out; prepareToPlay drops them, as it clears the states
+    // and settles the fade itself.
+    //  - presetFadeRequest: holdPresetFade while a state is being applied (the
+    //    input is silenced and stays silent), then startPresetFade once it is
+    //    complete (the fade jumps to 0 and ramps back to 1 over its length).
+    //  - dspResetRequested: clear the filter, diode and feedback states, as
+    //    releaseResources does.
+    enum PresetFadeRequest { noPresetFadeRequest, holdPresetFade, startPresetFade };
+    std::atomic<int> presetFadeRequest { noPresetFadeRequest };
+    std::atomic<bool> dspResetRequested { false };
+
     // Index 0 passes through; 1 and 2 hold one and two 2x stages.
     juce::OwnedArray<juce::dsp::Oversampling<float>> oversamplers;
     int oversamplingIndex = 0;
@@ -115,7 +144,10 @@ public:
     std::unique_ptr<vorel::VorelLookAndFeel> lookAndFeel;
     std::shared_ptr<SharedData> sharedData;
 
+    ProcessorState state { *this };
+
 private:
+    void consumeStateRequests() noexcept;
     static BusesProperties makeBusesProperties();
     void createOversamplers();
     void createParameters();

@@ -1,0 +1,474 @@
+#include "engine/ProcessorState.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "core/ScrambledText.h"
+#include "engine/VexaProcessor.h"
+#include "formats/PluginIdentity.h"
+
+namespace
+{
+constexpr vorel::ScrambledText presetMarker { "Vexa_S" };
+constexpr vorel::ScrambledText saveErrorText { "The preset was not saved" };
+static_assert (presetMarker.length() == 6);
+static_assert (saveErrorText.length() == 24);
+
+constexpr int markerSearchBytes = 4096;
+
+// The host's block: JUCE's XML-in-binary layout (magic number, text length, text).
+constexpr juce::uint32 binaryXmlMagic = 0x21324356;
+
+// A state element is one element with a few dozen attributes; anything far larger
+// is not one.
+constexpr juce::int64 maxStateBytes = 4 * 1024 * 1024;
+
+const juce::String versionAttribute { "Version" };
+const juce::String driftAttribute { "DiodeTemperatureDrift" };
+const juce::String presetAttribute { "Preset" };
+const juce::String lockAttribute { "ParameterLock" };
+const juce::String bypassId { "Bypass" };
+
+juce::String stepAttribute (int step)
+{
+    return "SequencerStep" + juce::String (step);
+}
+
+juce::String attributeName (const juce::AudioProcessorParameter& parameter)
+{
+    return parameter.getName (50).removeCharacters (" ");
+}
+
+// Choice parameters travel as the text of their item, the others as their
+// normalised value.
+bool isChoice (const juce::AudioProcessorParameter& parameter)
+{
+    return parameter.isDiscrete() && ! parameter.isBoolean();
+}
+
+// A value from outside (host, file, clipboard) is only trusted once it is a
+// finite number inside the normalised range: a Bool parameter stores whatever it
+// is given, and the chain would use it as a gain.
+float readNormalisedValue (const juce::AudioProcessorParameter& parameter, const juce::XmlElement& xml)
+{
+    const auto name = attributeName (parameter);
+    const auto fallback = static_cast<double> (parameter.getDefaultValue());
+
+    auto value = isChoice (parameter) ? static_cast<double> (parameter.getValueForText (xml.getStringAttribute (name)))
+                                      : xml.getDoubleAttribute (name, fallback);
+
+    if (! std::isfinite (value))
+        value = fallback;
+
+    return static_cast<float> (juce::jlimit (0.0, 1.0, value));
+}
+
+// The text of some bytes up to the first zero byte, when they are valid UTF-8
+// (a byte-order mark allowed); otherwise nothing.
+bool textFromBytes (const char* data, size_t size, juce::String& text)
+{
+    size = static_cast<size_t> (std::find (data, data + size, '\0') - data);
+
+    if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (data))
+        data += 3, size -= 3;
+
+    if (size == 0 || size > static_cast<size_t> (maxStateBytes)
+        || ! juce::CharPointer_UTF8::isValidString (data, static_cast<int> (size)))
+        return false;
+
+    text = juce::String::fromUTF8 (data, static_cast<int> (size));
+    return true;
+}
+
+bool isNameStart (juce::juce_wchar c) noexcept
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
+}
+
+// What the XML parser reads as part of a name; non-ASCII characters count too,
+// so that such names are refused rather than half-read.
+bool isNameCharacter (juce::juce_wchar c) noexcept
+{
+    return isNameStart (c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c > 127;
+}
+
+bool isAsciiName (juce::String::CharPointerType start, juce::String::CharPointerType end) noexcept
+{
+    if (start == end || ! isNameStart (*start))
+        return false;
+
+    for (auto p = start; p != end; ++p)
+        if (*p > 127)
+            return false;
+
+    return true;
+}
+
+// The state is one element with attributes, in plain ASCII names. JUCE's parser
+// takes in far more (document types, whose entities can expand without bound;
+// names it then rejects with an assertion; unbounded nesting, one recursion per
+// level), so a text goes to it only when every tag and attribute name in it is a
+// plain name, it holds no document type or other declaration but comments, and
+// it opens few enough tags that no nesting can run deep.
+bool isSafeToParse (const juce::String& text)
+{
+    constexpr int maxTags = 64;
+    int numTags = 0;
+    auto p = text.getCharPointer();
+
+    const auto skipPast = [&p] (const char* terminator)
+    {
+        const auto at = p.indexOf (juce::CharPointer_ASCII (terminator));
+
+        if (at < 0)
+            return false;
+
+        p += at + static_cast<int> (std::strlen (terminator));
+        return true;
+    };
+
+    while (! p.isEmpty())
+    {
+        if (*p != '<')
+        {
+            ++p;
+            continue;
+        }
+
+        ++p;
+
+        if (p.compareUpTo (juce::CharPointer_ASCII ("!--"), 3) == 0)
+        {
+            if (! skipPast ("-->"))
+                return false;
+
+            continue;
+        }
+
+        if (*p == '!')
+            return false;
+
+        if (*p == '?')
+        {
+            if (! skipPast ("?>"))
+                return false;
+
+            continue;
+        }
+
+        if (++numTags > maxTags)
+            return false;
+
+        if (*p == '/')
+            continue;
+
+        // The tag's name, then its attributes up to its end.
+        p = p.findEndOfWhitespace();
+        auto nameEnd = p;
+
+        while (isNameCharacter (*nameEnd))
+            ++nameEnd;
+
+        if (nameEnd != p && ! isAsciiName (p, nameEnd))
+            return false;
+
+        p = nameEnd;
+
+        while (! p.isEmpty() && *p != '>')
+        {
+            const auto c = *p;
+
+            if (c == '"' || c == '\'')
+            {
+                ++p;
+
+                while (! p.isEmpty() && *p != c)
+                    ++p;
+
+                if (! p.isEmpty())
+                    ++p;
+            }
+            else if (isNameCharacter (c))
+            {
+                auto end = p;
+
+                while (isNameCharacter (*end))
+                    ++end;
+
+                if (! isAsciiName (p, end))
+                    return false;
+
+                p = end;
+            }
+            else if (c == '/' || c == '=' || juce::CharacterFunctions::isWhitespace (c))
+            {
+                ++p;
+            }
+            else
+            {
+                return false;
+            }
+        }
+    }
+
+    return true;
+}
+
+// Stand-in until the parameter classes carry writable defaults.
+void makeCurrentValueTheDefault (juce::AudioProcessorParameter&) {}
+} // namespace
+
+ProcessorState::ProcessorState (VexaProcessor& owner) noexcept
+    : processor (owner)
+{
+}
+
+juce::String ProcessorState::getStateTag() const
+{
+    return processor.settingsStore.getProductName() + "_SETTINGS";
+}
+
+juce::String ProcessorState::getPresetMarker()
+{
+    return presetMarker.toString();
+}
+
+juce::String ProcessorState::getSaveErrorText()
+{
+    return saveErrorText.toString();
+}
+
+//==============================================================================
+std::unique_ptr<juce::XmlElement> ProcessorState::createStateXml() const
+{
+    const juce::ScopedLock lock (processor.getCallbackLock());
+
+    auto xml = std::make_unique<juce::XmlElement> (getStateTag());
+
+    for (auto* parameter : processor.getParameters())
+    {
+        if (isChoice (*parameter))
+            xml->setAttribute (attributeName (*parameter), parameter->getCurrentValueAsText());
+        else
+            xml->setAttribute (attributeName (*parameter), static_cast<double> (parameter->getValue()));
+    }
+
+    xml->setAttribute (versionAttribute, PluginIdentity::versionText);
+
+    for (int step = 0; step < VexaProcessor::numSequencerSteps; ++step)
+        xml->setAttribute (stepAttribute (step), processor.sequencerSteps[step] != 0 ? 1 : 0);
+
+    xml->setAttribute (driftAttribute, processor.diodeTemperatureDrift ? 1 : 0);
+    return xml;
+}
+
+void ProcessorState::getStateInformation (juce::MemoryBlock& destData) const
+{
+    auto xml = createStateXml();
+    xml->setAttribute (presetAttribute, processor.presetName);
+    xml->setAttribute (lockAttribute, processor.parameterLockText);
+    juce::AudioProcessor::copyXmlToBinary (*xml, destData);
+}
+
+void ProcessorState::setStateInformation (const void* data, int sizeInBytes)
+{
+    std::unique_ptr<juce::XmlElement> xml;
+
+    if (data != nullptr && sizeInBytes > 8 && juce::ByteOrder::littleEndianInt (data) == binaryXmlMagic)
+    {
+        const auto textLength = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
+        juce::String text;
+
+        if (textLength > 0
+            && textFromBytes (static_cast<const char*> (data) + 8,
+                              static_cast<size_t> (juce::jmin (sizeInBytes - 8, textLength)), text))
+            xml = parseStateText (text);
+    }
+
+    // Only a state of this product brings a preset name and a lock list; anything
+    // else leaves both as they were, like the parameters.
+    if (xml != nullptr && xml->getTagName().equalsIgnoreCase (getStateTag()))
+    {
+        processor.presetName = xml->getStringAttribute (presetAttribute);
+
+        const auto lockText = xml->getStringAttribute (lockAttribute);
+        processor.parameterLockNames.clear();
+        processor.parameterLockNames.addTokens (lockText, "|", "");
+        processor.parameterLockText = lockText;
+    }
+
+    applyStateXml (xml.get(), false);
+}
+
+void ProcessorState::applyStateXml (const juce::XmlElement* xml, bool fromPresetFile)
+{
+    // Silent from the next block on until the new state is complete.
+    processor.presetFadeRequest.store (VexaProcessor::holdPresetFade);
+
+    if (xml != nullptr && xml->getTagName().equalsIgnoreCase (getStateTag()))
+    {
+        restoreParameters (*xml, fromPresetFile);
+
+        for (int step = 0; step < VexaProcessor::numSequencerSteps; ++step)
+            processor.sequencerSteps[step] = xml->getBoolAttribute (stepAttribute (step), false) ? 1 : 0;
+
+        processor.diodeTemperatureDrift = xml->getBoolAttribute (driftAttribute, true);
+
+        // The filter, diode and feedback states of the old sound must not ring
+        // into the new one.
+        processor.dspResetRequested.store (true);
+    }
+
+    processor.presetFadeRequest.store (VexaProcessor::startPresetFade);
+}
+
+void ProcessorState::restoreParameters (const juce::XmlElement& xml, bool fromPresetFile)
+{
+    for (auto* parameter : processor.getParameters())
+    {
+        if (fromPresetFile
+            && (attributeName (*parameter) == bypassId
+                || processor.parameterLockNames.contains (parameter->getName (50))))
+            continue;
+
+        const auto value = readNormalisedValue (*parameter, xml);
+
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost (value);
+        parameter->endChangeGesture();
+    }
+}
+
+//==============================================================================
+std::unique_ptr<juce::XmlElement> ProcessorState::parseStateText (const juce::String& text)
+{
+    if (text.isEmpty()
+        || text.getNumBytesAsUTF8() > static_cast<size_t> (maxStateBytes)
+        || ! isSafeToParse (text))
+        return nullptr;
+
+    juce::XmlDocument document (text);
+    return document.getDocumentElement();
+}
+
+bool ProcessorState::hasPresetMarker (const juce::File& file)
+{
+    juce::FileInputStream in (file);
+
+    if (! in.openedOk())
+        return false;
+
+    char head[markerSearchBytes];
+    const auto numRead = in.read (head, markerSearchBytes);
+
+    if (numRead <= 0)
+        return false;
+
+    // The marker is plain ASCII, so a byte search finds exactly what a text search
+    // would, without decoding bytes that may not be text at all.
+    const auto end = std::find (head, head + numRead, '\0');
+    const auto marker = getPresetMarker();
+    const auto* markerBytes = marker.toRawUTF8();
+
+    return std::search (head, end, markerBytes, markerBytes + marker.getNumBytesAsUTF8()) != end;
+}
+
+void ProcessorState::loadPresetFile (const juce::String& path)
+{
+    processor.presetName = path;
+
+    if (! juce::File::isAbsolutePath (path))
+        return;
+
+    const juce::File file (path);
+
+    if (! file.existsAsFile() || file.getSize() <= 0 || ! hasPresetMarker (file))
+        return;
+
+    std::unique_ptr<juce::XmlElement> xml;
+    juce::MemoryBlock bytes;
+
+    if (file.getSize() <= maxStateBytes && file.loadFileAsData (bytes))
+    {
+        juce::String text;
+
+        if (textFromBytes (static_cast<const char*> (bytes.getData()), bytes.getSize(), text))
+            xml = parseStateText (text);
+    }
+
+    applyStateXml (xml.get(), true);
+}
+
+juce::String ProcessorState::savePresetFile (const juce::String& path) const
+{
+    const auto xml = createStateXml();
+
+    if (! juce::File::isAbsolutePath (path))
+        return getSaveErrorText();
+
+    const juce::File target (path);
+    target.getParentDirectory().createDirectory();
+
+    // Written aside first and checked byte for byte (a full disk or a file size
+    // limit can cut a write short without the stream noticing): an existing preset
+    // is only ever replaced by a complete new file, and a failed write is reported,
+    // never hidden by reading back the old file.
+    juce::MemoryOutputStream text;
+    xml->writeTo (text);
+
+    {
+        const juce::TemporaryFile aside (target, juce::TemporaryFile::useHiddenFile);
+
+        {
+            juce::FileOutputStream out (aside.getFile());
+
+            if (! out.openedOk() || ! out.write (text.getData(), text.getDataSize()))
+                return getSaveErrorText();
+
+            out.flush();
+
+            if (out.getStatus().failed())
+                return getSaveErrorText();
+        }
+
+        juce::MemoryBlock written;
+
+        if (! aside.getFile().loadFileAsData (written)
+            || written != juce::MemoryBlock (text.getData(), text.getDataSize())
+            || ! aside.overwriteTargetFileWithTemporary())
+            return getSaveErrorText();
+    }
+
+    return hasPresetMarker (target) ? juce::String() : getSaveErrorText();
+}
+
+void ProcessorState::loadInitPreset()
+{
+    const juce::File initFile (processor.settingsStore.getPresetsFolder().getFullPathName() + "/Init.qmp");
+
+    if (initFile.exists())
+    {
+        loadPresetFile (initFile.getFullPathName());
+
+        for (auto* parameter : processor.getParameters())
+            makeCurrentValueTheDefault (*parameter);
+    }
+    else
+    {
+        for (auto* parameter : processor.getParameters())
+            parameter->setValueNotifyingHost (parameter->getDefaultValue());
+    }
+}
+
+//==============================================================================
+void ProcessorState::copyStateToClipboard() const
+{
+    clipboard->copyText (createStateXml()->toString());
+}
+
+void ProcessorState::pasteStateFromClipboard()
+{
+    const auto xml = parseStateText (clipboard->getText());
+    applyStateXml (xml.get(), false);
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <memory>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "engine/TextClipboard.h"
+
+class VexaProcessor;
+
+// The whole state of a processor travels as one element: the host's saved state
+// (with the preset name and the lock list added), a preset file and the clipboard
+// text. This class builds that element, applies it on each of those paths, and
+// reads and writes the preset files, the Init preset and the clipboard.
+//
+// Applying runs on the host's or the message thread while blocks may run, so it
+// never touches a DSP object: it sets the parameters (which flag the audio thread)
+// and posts the fade and the state reset for the audio thread to carry out at the
+// start of its next block.
+class ProcessorState
+{
+public:
+    explicit ProcessorState (VexaProcessor& owner) noexcept;
+
+    // The element without the preset name and the lock list. Built under the
+    // processor's callback lock, so it never mixes two blocks' values.
+    std::unique_ptr<juce::XmlElement> createStateXml() const;
+
+    void getStateInformation (juce::MemoryBlock& destData) const;
+    void setStateInformation (const void* data, int sizeInBytes);
+
+    // Applies an element (which may be null). Every call fades the input in anew;
+    // only an element with the product's tag changes anything else. A preset file
+    // leaves "Bypass" and the locked parameters alone.
+    void applyStateXml (const juce::XmlElement* xml, bool fromPresetFile);
+
+    void loadPresetFile (const juce::String& path);
+
+    // Empty on success, otherwise a text for the editor to show. An existing file
+    // is only replaced by a complete new one.
+    juce::String savePresetFile (const juce::String& path) const;
+
+    // Applies the Init preset of the presets folder, whose values then become the
+    // parameter defaults; without one, every parameter goes to its default.
+    void loadInitPreset();
+
+    void copyStateToClipboard() const;
+    void pasteStateFromClipboard();
+
+    juce::String getStateTag() const;
+
+    // Preset files carry this within their first 4096 bytes, or they are ignored.
+    static juce::String getPresetMarker();
+    static bool hasPresetMarker (const juce::File& file);
+
+    static juce::String getSaveErrorText();
+
+    // Parses an element from a text; null when it holds none or is not safe to parse.
+    static std::unique_ptr<juce::XmlElement> parseStateText (const juce::String& text);
+
+    // Where copy and paste go.
+    TextClipboard* clipboard = &TextClipboard::system();
+
+private:
+    void restoreParameters (const juce::XmlElement& xml, bool fromPresetFile);
+
+    VexaProcessor& processor;
+
+    JUCE_DECLARE_NON_COPYABLE (ProcessorState)
+};

@@ -1,0 +1,568 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+#include "core/SettingsStore.h"
+#include "engine/VexaProcessor.h"
+
+namespace
+{
+juce::File makerFolder()
+{
+    return SettingsStore::getDocumentsBase().getChildFile ("Quillmoor");
+}
+
+juce::File presetsFolder()
+{
+    return SettingsStore().getPresetsFolder();
+}
+
+class FakeClipboard : public TextClipboard
+{
+public:
+    void copyText (const juce::String& newText) override { text = newText; }
+    juce::String getText() override { return text; }
+
+    juce::String text;
+};
+
+juce::MemoryBlock hostState (VexaProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return block;
+}
+
+void setState (VexaProcessor& p, const juce::MemoryBlock& block)
+{
+    p.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+}
+
+juce::MemoryBlock packText (const juce::String& text)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out (block, false);
+    out.writeInt (0x21324356);
+    out.writeInt (static_cast<int> (text.getNumBytesAsUTF8()));
+    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    out.writeByte (0);
+    return block;
+}
+
+void writeLittleEndian (juce::uint32 value, char* destination)
+{
+    for (int i = 0; i < 4; ++i)
+        destination[i] = static_cast<char> ((value >> (8 * i)) & 0xff);
+}
+
+juce::String stateText (VexaProcessor& p)
+{
+    return p.createStateXml()->toString();
+}
+
+// What the audio thread was asked to do, read and cleared the way it does.
+struct Requests
+{
+    int fade;
+    bool reset;
+};
+
+Requests takeRequests (VexaProcessor& p)
+{
+    return { p.presetFadeRequest.exchange (VexaProcessor::noPresetFadeRequest), p.dspResetRequested.exchange (false) };
+}
+
+class ProcessorStateTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        makerFolder().deleteRecursively();
+        processor = std::make_unique<VexaProcessor>();
+        processor->state.clipboard = &clipboard;
+        takeRequests (*processor);
+    }
+
+    void TearDown() override
+    {
+        processor.reset();
+        makerFolder().deleteRecursively();
+    }
+
+    // A state that differs from a fresh processor's everywhere the state reaches.
+    void changeEverything (VexaProcessor& p)
+    {
+        for (int i = 0; i < VexaProcessor::numSequencerSteps; ++i)
+            p.sequencerSteps[i] = (i % 3 == 0) ? 1 : 0;
+
+        p.diodeTemperatureDrift = false;
+        p.presetName = "/some/where/My Preset.qmp";
+        p.parameterLockText = "Jitter Deg|Output";
+        p.parameterLockNames = juce::StringArray::fromTokens (p.parameterLockText, "|", "");
+    }
+
+    FakeClipboard clipboard;
+    std::unique_ptr<VexaProcessor> processor;
+};
+} // namespace
+
+TEST_F (ProcessorStateTest, HostStateRestoresStepsDriftPresetNameAndLocks)
+{
+    changeEverything (*processor);
+    const auto saved = hostState (*processor);
+
+    VexaProcessor restored;
+    takeRequests (restored);
+    setState (restored, saved);
+
+    for (int i = 0; i < VexaProcessor::numSequencerSteps; ++i)
+        EXPECT_EQ (restored.sequencerSteps[i], processor->sequencerSteps[i]) << "step " << i;
+
+    EXPECT_FALSE (restored.diodeTemperatureDrift);
+    EXPECT_EQ (restored.presetName, "/some/where/My Preset.qmp");
+    EXPECT_EQ (restored.parameterLockText, "Jitter Deg|Output");
+    EXPECT_EQ (restored.parameterLockNames, juce::StringArray ({ "Jitter Deg", "Output" }));
+    EXPECT_EQ (stateText (restored), stateText (*processor));
+
+    const auto requests = takeRequests (restored);
+    EXPECT_EQ (requests.fade, VexaProcessor::startPresetFade);
+    EXPECT_TRUE (requests.reset);
+}
+
+TEST_F (ProcessorStateTest, LockListIsSplitAtEveryBar)
+{
+    struct Case { const char* text; juce::StringArray names; };
+    const Case cases[] = {
+        { "", {} },
+        { "Output", { "Output" } },
+        { "Jitter Deg|Output|", { "Jitter Deg", "Output", "" } },
+        { "|", { "", "" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto xml = processor->createStateXml();
+        xml->setAttribute ("ParameterLock", c.text);
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (*xml, block);
+
+        setState (*processor, block);
+        EXPECT_EQ (processor->parameterLockNames, c.names) << c.text;
+        EXPECT_EQ (processor->parameterLockText, c.text);
+    }
+}
+
+TEST_F (ProcessorStateTest, StepAndDriftAttributesReadAsJuceBooleans)
+{
+    struct Case { const char* text; bool expected; };
+    const Case cases[] = {
+        { "1", true }, { "true", true }, { "T", true }, { "yes", true }, { "  Y", true },
+        { "0", false }, { "2", false }, { "on", false }, { "", false }, { "nan", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto xml = processor->createStateXml();
+        xml->setAttribute ("SequencerStep5", c.text);
+        xml->setAttribute ("DiodeTemperatureDrift", c.text);
+        processor->applyStateXml (xml.get(), false);
+
+        EXPECT_EQ (processor->sequencerSteps[5], c.expected ? 1 : 0) << c.text;
+        EXPECT_EQ (processor->diodeTemperatureDrift, c.expected) << c.text;
+    }
+
+    // Missing attributes: steps off, drift on.
+    processor->sequencerSteps[2] = 1;
+    processor->diodeTemperatureDrift = false;
+    const juce::XmlElement bare ("Vexa_SETTINGS");
+    processor->applyStateXml (&bare, false);
+    EXPECT_EQ (processor->sequencerSteps[2], 0);
+    EXPECT_TRUE (processor->diodeTemperatureDrift);
+}
+
+TEST_F (ProcessorStateTest, ElementsOfAnotherKindChangeNothingButTheFade)
+{
+    changeEverything (*processor);
+    const auto before = stateText (*processor);
+
+    const juce::String texts[] = {
+        "",
+        "not xml",
+        "<Other_SETTINGS DiodeTemperatureDrift=\"1\" Preset=\"x\" ParameterLock=\"y\"/>",
+        "<Vexa_SETTINGSX DiodeTemperatureDrift=\"1\"/>",
+    };
+
+    for (const auto& text : texts)
+    {
+        setState (*processor, packText (text));
+        clipboard.text = text;
+        processor->pasteStateFromClipboard();
+
+        EXPECT_EQ (stateText (*processor), before) << text;
+        EXPECT_EQ (processor->presetName, "/some/where/My Preset.qmp") << text;
+        EXPECT_EQ (processor->parameterLockText, "Jitter Deg|Output") << text;
+
+        const auto requests = takeRequests (*processor);
+        EXPECT_EQ (requests.fade, VexaProcessor::startPresetFade) << text;
+        EXPECT_FALSE (requests.reset) << text;
+    }
+
+    // Blocks that hold no element at all.
+    const std::vector<std::vector<char>> blocks = { {}, { 1, 2, 3 }, std::vector<char> (64, 0) };
+
+    for (const auto& block : blocks)
+    {
+        processor->setStateInformation (block.data(), static_cast<int> (block.size()));
+        EXPECT_EQ (stateText (*processor), before);
+        EXPECT_EQ (processor->presetName, "/some/where/My Preset.qmp");
+        EXPECT_EQ (takeRequests (*processor).fade, VexaProcessor::startPresetFade);
+    }
+
+    processor->setStateInformation (nullptr, 100);
+    EXPECT_EQ (processor->presetName, "/some/where/My Preset.qmp");
+}
+
+TEST_F (ProcessorStateTest, TheTagIsMatchedIgnoringCase)
+{
+    for (const char* tag : { "vexa_settings", "VEXA_SETTINGS", "Vexa_Settings" })
+    {
+        juce::XmlElement xml (tag);
+        xml.setAttribute ("DiodeTemperatureDrift", 0);
+        processor->diodeTemperatureDrift = true;
+        processor->applyStateXml (&xml, false);
+        EXPECT_FALSE (processor->diodeTemperatureDrift) << tag;
+    }
+}
+
+TEST_F (ProcessorStateTest, SavedPresetIsTheElementInJucesTextFormat)
+{
+    changeEverything (*processor);
+    const auto file = presetsFolder().getChildFile ("Sub/Mine.qmp");
+
+    EXPECT_EQ (processor->savePresetFile (file.getFullPathName()), juce::String());
+
+    const auto text = file.loadFileAsString();
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Vexa_SETTINGS "));
+    EXPECT_TRUE (text.endsWith ("/>\r\n"));
+    EXPECT_FALSE (text.replace ("\r\n", "").containsAnyOf ("\r\n"));
+    EXPECT_FALSE (text.contains ("Preset=")) << "the preset name belongs to the host state only";
+    EXPECT_FALSE (text.contains ("ParameterLock="));
+    EXPECT_TRUE (text.contains ("Version=\"1.1.0\""));
+    EXPECT_EQ (text, processor->createStateXml()->toString());
+
+    // The marker sits within the first 4096 bytes.
+    EXPECT_TRUE (text.substring (0, 4096).contains (ProcessorState::getPresetMarker()));
+    EXPECT_EQ (ProcessorState::getPresetMarker().length(), 6);
+
+    // No temporary file is left beside it.
+    EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories
+                                                                    | juce::File::ignoreHiddenFiles, "*"), 1);
+    EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+}
+
+TEST_F (ProcessorStateTest, PresetFilesWithoutTheMarkerAreIgnored)
+{
+    changeEverything (*processor);
+    const auto before = stateText (*processor);
+    const auto valid = juce::String ("<Vexa_SETTINGS DiodeTemperatureDrift=\"1\" SequencerStep1=\"1\"/>");
+
+    struct Case { const char* name; juce::MemoryBlock bytes; };
+    std::vector<Case> cases;
+    cases.push_back ({ "empty", {} });
+    cases.push_back ({ "other tag, no marker", juce::MemoryBlock ("<Other DiodeTemperatureDrift=\"1\"/>", 34) });
+
+    {
+        // The marker only beyond the first 4096 bytes.
+        juce::MemoryOutputStream out;
+        out << "<!-- " << juce::String::repeatedString ("x", 4100) << " -->" << valid;
+        cases.push_back ({ "marker too late", out.getMemoryBlock() });
+    }
+    {
+        // The marker only after a zero byte.
+        juce::MemoryOutputStream out;
+        out << "<a/>";
+        out.writeByte (0);
+        out << valid;
+        cases.push_back ({ "marker after a zero byte", out.getMemoryBlock() });
+    }
+
+    for (const auto& c : cases)
+    {
+        const auto file = presetsFolder().getChildFile ("Bad.qmp");
+        ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+
+        processor->loadPresetFile (file.getFullPathName());
+        EXPECT_EQ (processor->presetName, file.getFullPathName()) << c.name;
+        EXPECT_EQ (stateText (*processor), before) << c.name;
+
+        const auto requests = takeRequests (*processor);
+        EXPECT_EQ (requests.fade, VexaProcessor::noPresetFadeRequest) << c.name;
+        EXPECT_FALSE (requests.reset) << c.name;
+    }
+
+    for (const juce::String& path : { juce::String ("relative/Name.qmp"), presetsFolder().getChildFile ("Missing.qmp").getFullPathName(),
+                                      presetsFolder().getFullPathName() })
+    {
+        processor->loadPresetFile (path);
+        EXPECT_EQ (processor->presetName, path);
+        EXPECT_EQ (stateText (*processor), before);
+        EXPECT_EQ (takeRequests (*processor).fade, VexaProcessor::noPresetFadeRequest);
+    }
+}
+
+TEST_F (ProcessorStateTest, MarkedPresetThatDoesNotParseOnlyFades)
+{
+    changeEverything (*processor);
+    const auto before = stateText (*processor);
+    const auto file = presetsFolder().getChildFile ("Broken.qmp");
+
+    for (const char* content : { "Vexa_S but no xml", "<Vexa_S", "<Vexa_SETTINGS a=\"\xff\xfe\"/>" })
+    {
+        ASSERT_TRUE (file.replaceWithData (content, strlen (content)));
+        processor->loadPresetFile (file.getFullPathName());
+
+        EXPECT_EQ (stateText (*processor), before) << content;
+        const auto requests = takeRequests (*processor);
+        EXPECT_EQ (requests.fade, VexaProcessor::startPresetFade) << content;
+        EXPECT_FALSE (requests.reset) << content;
+    }
+}
+
+TEST_F (ProcessorStateTest, PresetRoundTripRestoresStepsAndDriftButNotNameOrLocks)
+{
+    changeEverything (*processor);
+    const auto file = presetsFolder().getChildFile ("Round.qmp");
+    ASSERT_EQ (processor->savePresetFile (file.getFullPathName()), juce::String());
+
+    VexaProcessor other;
+    other.parameterLockText = "Mix";
+    other.parameterLockNames = { "Mix" };
+    takeRequests (other);
+
+    other.loadPresetFile (file.getFullPathName());
+    EXPECT_EQ (stateText (other), stateText (*processor));
+    EXPECT_EQ (other.presetName, file.getFullPathName());
+    EXPECT_EQ (other.parameterLockText, "Mix");
+
+    const auto requests = takeRequests (other);
+    EXPECT_EQ (requests.fade, VexaProcessor::startPresetFade);
+    EXPECT_TRUE (requests.reset);
+}
+
+TEST_F (ProcessorStateTest, SaveReportsFailureAndKeepsTheOldFile)
+{
+    EXPECT_EQ (processor->savePresetFile ("relative.qmp"), ProcessorState::getSaveErrorText());
+    EXPECT_EQ (ProcessorState::getSaveErrorText().length(), 24);
+
+    // A parent "folder" that is a file.
+    const auto blocker = presetsFolder().getChildFile ("Blocker");
+    ASSERT_TRUE (blocker.replaceWithText ("x"));
+    EXPECT_EQ (processor->savePresetFile (blocker.getChildFile ("P.qmp").getFullPathName()),
+               ProcessorState::getSaveErrorText());
+
+    // A write that fails part-way over an existing, valid preset: the old file must
+    // stay whole and the failure be reported, although reading back would find a
+    // good preset there.
+    const auto file = presetsFolder().getChildFile ("Existing.qmp");
+    ASSERT_EQ (processor->savePresetFile (file.getFullPathName()), juce::String());
+    const auto oldText = file.loadFileAsString();
+    processor->diodeTemperatureDrift = false;
+
+    rlimit previous {};
+    ASSERT_EQ (getrlimit (RLIMIT_FSIZE, &previous), 0);
+    const auto oldHandler = std::signal (SIGXFSZ, SIG_IGN);
+    rlimit tiny = previous;
+    tiny.rlim_cur = 64;
+    ASSERT_EQ (setrlimit (RLIMIT_FSIZE, &tiny), 0);
+
+    const auto result = processor->savePresetFile (file.getFullPathName());
+
+    setrlimit (RLIMIT_FSIZE, &previous);
+    std::signal (SIGXFSZ, oldHandler);
+
+    EXPECT_EQ (result, ProcessorState::getSaveErrorText());
+    EXPECT_EQ (file.loadFileAsString(), oldText);
+    EXPECT_EQ (presetsFolder().getNumberOfChildFiles (juce::File::findFiles, "*"), 2) << "no temporary file left";
+}
+
+TEST_F (ProcessorStateTest, WithoutAnInitPresetTheNameIsTheBuiltInOne)
+{
+    EXPECT_EQ (processor->presetName, "Init");
+    EXPECT_EQ (takeRequests (*processor).fade, VexaProcessor::noPresetFadeRequest);
+}
+
+TEST_F (ProcessorStateTest, ClipboardCarriesTheElementWithoutNameOrLocks)
+{
+    changeEverything (*processor);
+    processor->copyStateToClipboard();
+
+    EXPECT_EQ (clipboard.text, stateText (*processor));
+    EXPECT_FALSE (clipboard.text.contains ("Preset="));
+    EXPECT_TRUE (clipboard.text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Vexa_SETTINGS"));
+
+    VexaProcessor other;
+    other.state.clipboard = &clipboard;
+    other.presetName = "kept";
+    other.parameterLockText = "Mix";
+    takeRequests (other);
+
+    other.pasteStateFromClipboard();
+    EXPECT_EQ (stateText (other), stateText (*processor));
+    EXPECT_EQ (other.presetName, "kept");
+    EXPECT_EQ (other.parameterLockText, "Mix");
+
+    const auto requests = takeRequests (other);
+    EXPECT_EQ (requests.fade, VexaProcessor::startPresetFade);
+    EXPECT_TRUE (requests.reset);
+}
+
+TEST_F (ProcessorStateTest, HostileTextsAreRefusedWithoutHarm)
+{
+    changeEverything (*processor);
+    const auto before = stateText (*processor);
+
+    const juce::String laughs = "<?xml version=\"1.0\"?><!DOCTYPE l [<!ENTITY a \"aaaaaaaaaa\">"
+                                "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
+                                "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]><Vexa_SETTINGS DiodeTemperatureDrift=\"&d;\"/>";
+    const juce::String selfReference = "<!DOCTYPE x [<!ENTITY a \"&a;\">]><Vexa_SETTINGS DiodeTemperatureDrift=\"&a;\"/>";
+    const juce::String external = "<!DOCTYPE x SYSTEM \"/etc/passwd\"><Vexa_SETTINGS DiodeTemperatureDrift=\"1\"/>";
+    const auto deep = juce::String::repeatedString ("<Vexa_SETTINGS>", 200000);
+    const auto wide = "<Vexa_SETTINGS DiodeTemperatureDrift=\"1\">" + juce::String::repeatedString ("<c/>", 1000) + "</Vexa_SETTINGS>";
+
+    for (const auto& text : { laughs, selfReference, external, deep, wide })
+    {
+        setState (*processor, packText (text));
+        clipboard.text = text;
+        processor->pasteStateFromClipboard();
+        EXPECT_EQ (stateText (*processor), before) << text.substring (0, 60);
+        EXPECT_FALSE (takeRequests (*processor).reset);
+    }
+}
+
+TEST_F (ProcessorStateTest, HostBlockWithInvalidTextIsRefused)
+{
+    changeEverything (*processor);
+    const auto before = stateText (*processor);
+
+    // A valid state with bytes that are not UTF-8, and a length field that claims
+    // more than the block holds.
+    auto block = packText ("<Vexa_SETTINGS DiodeTemperatureDrift=\"1\" x=\"\"/>");
+    static_cast<unsigned char*> (block.getData())[8 + 43] = 0xc3;
+    setState (*processor, block);
+    EXPECT_EQ (stateText (*processor), before);
+
+    auto longClaim = packText ("<Vexa_SETTINGS DiodeTemperatureDrift=\"1\"/>");
+    writeLittleEndian (0x7fffffffu, static_cast<char*> (longClaim.getData()) + 4);
+    longClaim.setSize (longClaim.getSize() - 1);   // no terminating zero either
+    setState (*processor, longClaim);
+    EXPECT_TRUE (processor->diodeTemperatureDrift) << "the text within the block is still read";
+}
+
+TEST_F (ProcessorStateTest, FuzzedHostStatesNeverCrashOrLeaveValuesOutOfRange)
+{
+    changeEverything (*processor);
+    const auto valid = hostState (*processor);
+    juce::Random random (20261214);
+
+    for (int round = 0; round < 3000; ++round)
+    {
+        juce::MemoryBlock block;
+
+        if (round % 3 == 0)
+        {
+            block.setSize (static_cast<size_t> (random.nextInt (600)));
+            random.fillBitsRandomly (block.getData(), block.getSize());
+
+            if (block.getSize() >= 8 && random.nextBool())
+                writeLittleEndian (0x21324356u, static_cast<char*> (block.getData()));
+        }
+        else
+        {
+            block = valid;
+            auto* bytes = static_cast<unsigned char*> (block.getData());
+            const auto mutations = 1 + random.nextInt (8);
+
+            for (int m = 0; m < mutations; ++m)
+            {
+                const auto at = static_cast<size_t> (random.nextInt (static_cast<int> (block.getSize())));
+
+                switch (random.nextInt (4))
+                {
+                    case 0: bytes[at] = static_cast<unsigned char> (random.nextInt (256)); break;
+                    case 1: bytes[at] = static_cast<unsigned char> ("<>\"=&/|019.-e "[random.nextInt (14)]); break;
+                    case 2: block.setSize (at); break;
+                    default: bytes[at] ^= static_cast<unsigned char> (1 << random.nextInt (8)); break;
+                }
+
+                if (block.getSize() == 0)
+                    break;
+            }
+        }
+
+        setState (*processor, block);
+
+        for (auto* parameter : processor->getParameters())
+        {
+            const auto value = parameter->getValue();
+            ASSERT_TRUE (value >= 0.0f && value <= 1.0f) << parameter->getName (50) << " " << value << " round " << round;
+        }
+
+        for (auto step : processor->sequencerSteps)
+            ASSERT_TRUE (step == 0 || step == 1);
+
+        ASSERT_NE (takeRequests (*processor).fade, VexaProcessor::holdPresetFade) << "every application completes";
+    }
+}
+
+TEST_F (ProcessorStateTest, FuzzedPresetFilesNeverCrash)
+{
+    changeEverything (*processor);
+    const auto file = presetsFolder().getChildFile ("Fuzz.qmp");
+    ASSERT_EQ (processor->savePresetFile (file.getFullPathName()), juce::String());
+    juce::MemoryBlock valid;
+    ASSERT_TRUE (file.loadFileAsData (valid));
+    juce::Random random (7);
+
+    for (int round = 0; round < 1000; ++round)
+    {
+        auto block = valid;
+        auto* bytes = static_cast<unsigned char*> (block.getData());
+
+        for (int m = 0; m < 1 + random.nextInt (6); ++m)
+        {
+            const auto at = static_cast<size_t> (random.nextInt (static_cast<int> (block.getSize())));
+
+            if (random.nextInt (5) == 0)
+                block.setSize (juce::jmax ((size_t) 1, at));
+            else
+                bytes[at] = static_cast<unsigned char> (random.nextInt (256));
+        }
+
+        ASSERT_TRUE (file.replaceWithData (block.getData(), block.getSize()));
+        processor->loadPresetFile (file.getFullPathName());
+
+        for (auto* parameter : processor->getParameters())
+            ASSERT_TRUE (parameter->getValue() >= 0.0f && parameter->getValue() <= 1.0f);
+
+        takeRequests (*processor);
+    }
+}
+
+TEST (ProcessorStateSystemClipboard, CopyAndPasteGoThroughTheDesktopClipboard)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs a display";
+
+    VexaProcessor source;
+    source.sequencerSteps[3] = 1;
+    source.diodeTemperatureDrift = false;
+    source.copyStateToClipboard();
+
+    EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), source.createStateXml()->toString());
+
+    VexaProcessor target;
+    target.pasteStateFromClipboard();
+    EXPECT_EQ (target.sequencerSteps[3], 1);
+    EXPECT_FALSE (target.diodeTemperatureDrift);
+}
