@@ -49,6 +49,7 @@ VexaProcessor::VexaProcessor()
     sharedData = acquireSharedData();
     presetName = ProductTexts::defaultPresetName.toString();
     setBypassed (false);
+    presetFade.setCurrentAndTargetValue (1.0f);
     lookAndFeel = std::make_unique<vorel::VorelLookAndFeel>();
     createOversamplers();
     createParameters();
@@ -223,6 +224,8 @@ void VexaProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamples
 
     presetFadeRequest.store (noPresetFadeRequest);
     dspResetRequested.store (false);
+    presetFade.setCurrentAndTargetValue (1.0f);
+    presetFade.reset (currentSampleRate, 0.666);
 }
 
 void VexaProcessor::releaseResources()
@@ -287,7 +290,20 @@ void VexaProcessor::consumeStateRequests() noexcept
     if (dspResetRequested.exchange (false))
         releaseResources();
 
-    presetFadeRequest.exchange (noPresetFadeRequest);
+    switch (presetFadeRequest.exchange (noPresetFadeRequest))
+    {
+        case holdPresetFade:
+            presetFade.setCurrentAndTargetValue (0.0f);
+            break;
+
+        case startPresetFade:
+            presetFade.setCurrentAndTargetValue (0.0f);
+            presetFade.setTargetValue (1.0f);
+            break;
+
+        default:
+            break;
+    }
 }
 
 void VexaProcessor::getStateInformation (juce::MemoryBlock& destData)

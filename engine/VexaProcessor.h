@@ -5,6 +5,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include "core/RampedValue.h"
 #include "core/VorelParameterBool.h"
 #include "core/VorelParameterChoice.h"
 #include "core/VorelParameterFloat.h"
@@ -131,6 +132,7 @@ public:
     //  - dspResetRequested: clear the filter, diode and feedback states, as
     //    releaseResources does.
     enum PresetFadeRequest { noPresetFadeRequest, holdPresetFade, startPresetFade };
+    RampedValue presetFade;
     std::atomic<int> presetFadeRequest { noPresetFadeRequest };
     std::atomic<bool> dspResetRequested { false };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -565,4 +566,57 @@ TEST (ProcessorStateSystemClipboard, CopyAndPasteGoThroughTheDesktopClipboard)
     target.pasteStateFromClipboard();
     EXPECT_EQ (target.sequencerSteps[3], 1);
     EXPECT_FALSE (target.diodeTemperatureDrift);
+}
+
+TEST (ProcessorStateAudioThread, TheNextBlockSilencesTheInputAndStartsTheFadeIn)
+{
+    VexaProcessor p;
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 32;
+    p.prepareToPlay (rate, blockSize);
+    EXPECT_EQ (p.presetFade.current, 1.0f);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    const auto fadeSteps = static_cast<int> (std::floor (rate * 0.666));
+    EXPECT_EQ (p.presetFade.steps, fadeSteps);
+
+    // A state being applied: silent, and it stays silent while the state is incomplete.
+    p.presetFadeRequest.store (VexaProcessor::holdPresetFade);
+    buffer.clear();
+    p.processBlock (buffer, midi);
+    EXPECT_EQ (p.presetFade.current, 0.0f);
+    EXPECT_EQ (p.presetFade.getNextValue(), 0.0f);
+
+    // Complete: the fade runs from 0 to 1 over its length.
+    const juce::XmlElement xml ("Vexa_SETTINGS");
+    p.applyStateXml (&xml, false);
+    EXPECT_TRUE (p.dspResetRequested.load());
+    p.processBlock (buffer, midi);
+    EXPECT_FALSE (p.dspResetRequested.load()) << "the audio thread took the reset";
+    EXPECT_EQ (p.presetFadeRequest.load(), VexaProcessor::noPresetFadeRequest);
+
+    std::vector<float> fade;
+
+    for (int i = 0; i < fadeSteps + 10; ++i)
+        fade.push_back (p.presetFade.getNextValue());
+
+    EXPECT_NEAR (fade.front(), 1.0f / static_cast<float> (fadeSteps), 1.0e-6f);
+    EXPECT_NEAR (fade[static_cast<size_t> (fadeSteps / 2 - 1)], 0.5f, 1.0e-3f);
+    EXPECT_NEAR (fade[static_cast<size_t> (fadeSteps - 2)], 1.0f - 1.0f / static_cast<float> (fadeSteps), 1.0e-3f);
+    EXPECT_EQ (fade[static_cast<size_t> (fadeSteps - 1)], 1.0f);
+    EXPECT_EQ (fade.back(), 1.0f);
+}
+
+TEST (ProcessorStateAudioThread, PreparationDropsPendingRequestsAndSettlesTheFade)
+{
+    VexaProcessor p;
+    const juce::XmlElement xml ("Vexa_SETTINGS");
+    p.applyStateXml (&xml, true);
+
+    p.prepareToPlay (44100.0, 64);
+    EXPECT_EQ (p.presetFadeRequest.load(), VexaProcessor::noPresetFadeRequest);
+    EXPECT_FALSE (p.dspResetRequested.load());
+    EXPECT_EQ (p.presetFade.current, 1.0f);
+    EXPECT_EQ (p.presetFade.getNextValue(), 1.0f);
 }
