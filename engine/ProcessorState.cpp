@@ -44,7 +44,7 @@ juce::String attributeName (const juce::AudioProcessorParameter& parameter)
 // normalised value.
 bool isChoice (const juce::AudioProcessorParameter& parameter)
 {
-    return parameter.isDiscrete() && ! parameter.isBoolean();
+    return dynamic_cast<const vorel::VorelParameterChoice*> (&parameter) != nullptr;
 }
 
 // A value from outside (host, file, clipboard) is only trusted once it is a
@@ -215,8 +215,25 @@ bool isSafeToParse (const juce::String& text)
     return true;
 }
 
-// Stand-in until the parameter classes carry writable defaults.
-void makeCurrentValueTheDefault (juce::AudioProcessorParameter&) {}
+// After the Init preset: its values become what "default" means for the host,
+// the editor's reset and any later missing attribute.
+void makeCurrentValueTheDefault (juce::AudioProcessorParameter& parameter)
+{
+    if (auto* floatParameter = dynamic_cast<vorel::VorelParameterFloat*> (&parameter))
+    {
+        const auto& range = floatParameter->range;
+        floatParameter->defaultValue = range.snapToLegalValue (range.convertFrom0to1 (floatParameter->getValue()));
+    }
+    else if (auto* choice = dynamic_cast<vorel::VorelParameterChoice*> (&parameter))
+    {
+        const auto& range = choice->range;
+        choice->defaultIndex = range.snapToLegalValue (range.convertFrom0to1 (choice->getValue()));
+    }
+    else if (auto* boolParameter = dynamic_cast<vorel::VorelParameterBool*> (&parameter))
+    {
+        boolParameter->defaultValue = boolParameter->getValue();
+    }
+}
 } // namespace
 
 ProcessorState::ProcessorState (VexaProcessor& owner) noexcept

@@ -131,6 +131,44 @@ TEST_F (ProcessorStateTest, HostStateRestoresStepsDriftPresetNameAndLocks)
     EXPECT_TRUE (requests.reset);
 }
 
+TEST_F (ProcessorStateTest, HostStateRestoresEveryParameterIntoAFreshInstance)
+{
+    juce::Random random (42);
+
+    for (int round = 0; round < 5; ++round)
+    {
+        for (auto* parameter : processor->getParameters())
+        {
+            const auto steps = parameter->getNumSteps();
+            const auto value = parameter->isDiscrete()
+                                   ? static_cast<float> (random.nextInt (steps)) / static_cast<float> (steps - 1)
+                                   : random.nextFloat();
+            parameter->setValueNotifyingHost (value);
+        }
+
+        changeEverything (*processor);
+        VexaProcessor restored;
+        setState (restored, hostState (*processor));
+
+        const auto& original = processor->getParameters();
+        const auto& copy = restored.getParameters();
+        ASSERT_EQ (copy.size(), 47);
+
+        for (int i = 0; i < original.size(); ++i)
+        {
+            EXPECT_FLOAT_EQ (copy[i]->getValue(), original[i]->getValue()) << original[i]->getName (50);
+            EXPECT_EQ (copy[i]->getCurrentValueAsText(), original[i]->getCurrentValueAsText()) << original[i]->getName (50);
+        }
+
+        for (int step = 0; step < VexaProcessor::numSequencerSteps; ++step)
+            EXPECT_EQ (restored.sequencerSteps[step], processor->sequencerSteps[step]);
+
+        EXPECT_EQ (restored.diodeTemperatureDrift, processor->diodeTemperatureDrift);
+        EXPECT_EQ (restored.presetName, processor->presetName);
+        EXPECT_EQ (restored.parameterLockNames, processor->parameterLockNames);
+    }
+}
+
 TEST_F (ProcessorStateTest, LockListIsSplitAtEveryBar)
 {
     struct Case { const char* text; juce::StringArray names; };
@@ -619,4 +657,219 @@ TEST (ProcessorStateAudioThread, PreparationDropsPendingRequestsAndSettlesTheFad
     EXPECT_FALSE (p.dspResetRequested.load());
     EXPECT_EQ (p.presetFade.current, 1.0f);
     EXPECT_EQ (p.presetFade.getNextValue(), 1.0f);
+}
+
+namespace
+{
+juce::AudioProcessorParameter* findParameter (VexaProcessor& p, const juce::String& name)
+{
+    for (auto* parameter : p.getParameters())
+        if (parameter->getName (50) == name)
+            return parameter;
+
+    ADD_FAILURE() << "no parameter " << name;
+    return nullptr;
+}
+
+float valueOf (VexaProcessor& p, const juce::String& name)
+{
+    return findParameter (p, name)->getValue();
+}
+} // namespace
+
+TEST_F (ProcessorStateTest, SavedPresetOfAFreshInstanceHasThisExactText)
+{
+    const auto file = presetsFolder().getChildFile ("Fresh.qmp");
+    ASSERT_EQ (processor->savePresetFile (file.getFullPathName()), juce::String());
+
+    const char* expected =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+        "\r\n"
+        "<Vexa_SETTINGS JitterDeg=\"0.5\" JitterFreq=\"0.5000001788139343\" Jitter=\"0.0\"\r\n"
+        "               FreqShifterHz=\"0.0\" FreqShifterDirection=\"0.0\" FreqShifter=\"0.0\"\r\n"
+        "               FreqShifterLeakage=\"0.0\" Harmonic2nd=\"0.0\" Harmonic2ndBypass=\"0.0\"\r\n"
+        "               Harmonic3rd=\"0.0\" Harmonic3rdPhase=\"0.0\" Harmonic3rdBypass=\"0.0\"\r\n"
+        "               LineSelector=\"OUT\" LineSelectorWidth=\"0.5\" LineSelectorHPQ=\"0.5\"\r\n"
+        "               LineSelectorLPQ=\"0.5\" Feedback=\"0.0\" FeedbackLP=\"0.4999999701976776\"\r\n"
+        "               OutputLimiter=\"1.0\" SequencerEnable=\"0.0\" SequencerSync=\"0.0\"\r\n"
+        "               SequencerRate=\"0.5\" SequencerVolume=\"0.5\" SequencerLength=\"8\"\r\n"
+        "               SequencerTrigger=\"0.0\" Noise=\"0.0\" NoiseEnv=\"0.0\" Input=\"0.5\"\r\n"
+        "               Output=\"0.5\" Mix=\"1.0\" PhaseHit=\"0.0\" AmpHit=\"0.0\" DropOut=\"0.0\"\r\n"
+        "               EasterEgg=\"0.0\" TripWave=\"SINE\" TripPhase=\"0.0\" TripSpeed=\"0.5\"\r\n"
+        "               TripJitterFreq=\"0.5\" TripFreqShifter=\"0.5\" TripHarmonic2nd=\"0.5\"\r\n"
+        "               TripHarmonic3rd=\"0.5\" TripFeedback=\"0.5\" TripNoise=\"0.5\" TripSync=\"1.0\"\r\n"
+        "               TripEnable=\"0.0\" Bypass=\"1.0\" Oversampling=\"OFF\" Version=\"1.1.0\"\r\n"
+        "               SequencerStep0=\"0\" SequencerStep1=\"0\" SequencerStep2=\"0\" SequencerStep3=\"0\"\r\n"
+        "               SequencerStep4=\"0\" SequencerStep5=\"0\" SequencerStep6=\"0\" SequencerStep7=\"0\"\r\n"
+        "               DiodeTemperatureDrift=\"1\"/>\r\n";
+
+    EXPECT_EQ (file.loadFileAsString(), juce::String (expected));
+}
+
+TEST_F (ProcessorStateTest, PresetsKeepBypassAndLockedParametersButHostAndClipboardApplyThem)
+{
+    VexaProcessor source;
+    findParameter (source, "Bypass")->setValueNotifyingHost (0.0f);
+    findParameter (source, "Output")->setValueNotifyingHost (0.8f);
+    findParameter (source, "Jitter Deg")->setValueNotifyingHost (0.9f);
+    findParameter (source, "Oversampling")->setValueNotifyingHost (1.0f);
+
+    const auto file = presetsFolder().getChildFile ("Carriers.qmp");
+    ASSERT_EQ (source.savePresetFile (file.getFullPathName()), juce::String());
+    source.state.clipboard = &clipboard;
+    source.copyStateToClipboard();
+    const auto block = hostState (source);
+
+    struct Case { const char* path; bool bypassAndLocksApplied; };
+    const Case cases[] = { { "preset", false }, { "clipboard", true }, { "host", true } };
+
+    for (const auto& c : cases)
+    {
+        VexaProcessor target;
+        target.state.clipboard = &clipboard;
+        target.parameterLockNames = { "Output", "Jitter" };
+        target.parameterLockText = "Output|Jitter";
+
+        if (juce::String (c.path) == "preset")
+            target.loadPresetFile (file.getFullPathName());
+        else if (juce::String (c.path) == "clipboard")
+            target.pasteStateFromClipboard();
+        else
+            setState (target, block);
+
+        EXPECT_FLOAT_EQ (valueOf (target, "Jitter Deg"), 0.9f) << c.path;
+        EXPECT_EQ (valueOf (target, "Oversampling"), 1.0f) << c.path;
+        EXPECT_EQ (valueOf (target, "Bypass"), c.bypassAndLocksApplied ? 0.0f : 1.0f) << c.path;
+        EXPECT_FLOAT_EQ (valueOf (target, "Output"), c.bypassAndLocksApplied ? 0.8f : 0.5f) << c.path;
+    }
+}
+
+TEST_F (ProcessorStateTest, ValuesFromOutsideAreClampedAndNonNumbersTakeTheDefault)
+{
+    struct Case { const char* parameter; const char* text; float expected; };
+    const Case cases[] = {
+        { "Amp Hit", "40", 1.0f },
+        { "Amp Hit", "-3", 0.0f },
+        { "Amp Hit", "0.25", 0.25f },
+        { "Output Limiter", "nan", 1.0f },           // default on
+        { "Mix", "7", 1.0f },
+        { "Mix", "-1e300", 0.0f },
+        { "Mix", "1e999", 1.0f },                    // reads as infinity: the default
+        { "Mix", "inf", 1.0f },
+        { "Input", "-inf", 0.5f },
+        { "Input", "rubbish", 0.0f },                // no number at all reads as 0
+        { "Oversampling", "2X", 0.5f },
+        { "Oversampling", "4X", 0.0f },              // choices match with case: the first
+        { "Oversampling", "", 0.0f },
+        { "Sequencer Length", "8", 1.0f },
+        { "Sequencer Length", "nine", 0.0f },
+        { "Trip Wave", "S&H", 1.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto xml = processor->createStateXml();
+        xml->setAttribute (juce::String (c.parameter).removeCharacters (" "), c.text);
+        processor->applyStateXml (xml.get(), false);
+        EXPECT_FLOAT_EQ (valueOf (*processor, c.parameter), c.expected) << c.parameter << " = " << c.text;
+    }
+}
+
+TEST_F (ProcessorStateTest, MissingAttributesTakeDefaultsOrTheFirstChoice)
+{
+    for (auto* parameter : processor->getParameters())
+        parameter->setValueNotifyingHost (parameter->isDiscrete() ? 1.0f : 0.3f);
+
+    const juce::XmlElement bare ("Vexa_SETTINGS");
+    processor->applyStateXml (&bare, false);
+
+    for (auto* parameter : processor->getParameters())
+    {
+        const auto isChoice = dynamic_cast<vorel::VorelParameterChoice*> (parameter) != nullptr;
+        EXPECT_EQ (parameter->getValue(), isChoice ? 0.0f : parameter->getDefaultValue()) << parameter->getName (50);
+    }
+
+    EXPECT_EQ (findParameter (*processor, "Sequencer Length")->getCurrentValueAsText(), "1");
+    EXPECT_EQ (findParameter (*processor, "Oversampling")->getCurrentValueAsText(), "OFF");
+}
+
+TEST_F (ProcessorStateTest, InitPresetValuesBecomeTheDefaults)
+{
+    VexaProcessor author;
+    findParameter (author, "Jitter Deg")->setValueNotifyingHost (0.25f);
+    findParameter (author, "Mix")->setValueNotifyingHost (0.75f);
+    findParameter (author, "Sequencer Length")->setValueNotifyingHost (3.0f / 7.0f);
+    findParameter (author, "Noise Env")->setValueNotifyingHost (1.0f);
+    findParameter (author, "Bypass")->setValueNotifyingHost (0.0f);
+    author.sequencerSteps[1] = 1;
+
+    const auto initFile = presetsFolder().getChildFile ("Init.qmp");
+    ASSERT_EQ (author.savePresetFile (initFile.getFullPathName()), juce::String());
+
+    VexaProcessor fresh;
+    EXPECT_EQ (fresh.presetName, initFile.getFullPathName());
+    EXPECT_EQ (fresh.sequencerSteps[1], 1);
+
+    for (auto* parameter : fresh.getParameters())
+    {
+        const auto name = parameter->getName (50);
+
+        if (name == "Bypass")
+        {
+            // Presets never set "Bypass": its built-in default stays.
+            EXPECT_EQ (parameter->getValue(), 1.0f);
+            EXPECT_EQ (parameter->getDefaultValue(), 1.0f);
+            continue;
+        }
+
+        EXPECT_FLOAT_EQ (parameter->getValue(), valueOf (author, name)) << name;
+        EXPECT_FLOAT_EQ (parameter->getDefaultValue(), parameter->getValue()) << name;
+    }
+
+    EXPECT_EQ (findParameter (fresh, "Sequencer Length")->getCurrentValueAsText(), "4");
+
+    // Resetting a parameter to its default gives the Init value back.
+    auto* mix = findParameter (fresh, "Mix");
+    mix->setValueNotifyingHost (0.1f);
+    mix->setValueNotifyingHost (mix->getDefaultValue());
+    EXPECT_FLOAT_EQ (mix->getValue(), 0.75f);
+
+    // And a missing attribute in a later state now reads as the Init value.
+    const juce::XmlElement bare ("Vexa_SETTINGS");
+    fresh.applyStateXml (&bare, false);
+    EXPECT_FLOAT_EQ (valueOf (fresh, "Jitter Deg"), 0.25f);
+}
+
+TEST_F (ProcessorStateTest, InitPresetFromOutsideIsClampedBeforeItBecomesTheDefault)
+{
+    const auto initFile = presetsFolder().getChildFile ("Init.qmp");
+    ASSERT_TRUE (initFile.replaceWithText ("<?xml version=\"1.0\"?>\n<Vexa_SETTINGS AmpHit=\"40\" Mix=\"nan\" Input=\"-2\"/>"));
+
+    VexaProcessor fresh;
+    EXPECT_EQ (findParameter (fresh, "Amp Hit")->getDefaultValue(), 1.0f);
+    EXPECT_EQ (findParameter (fresh, "Mix")->getDefaultValue(), 1.0f);
+    EXPECT_EQ (findParameter (fresh, "Input")->getDefaultValue(), 0.0f);
+}
+
+TEST_F (ProcessorStateTest, InitPresetWithoutTheMarkerKeepsTheBuiltInDefaults)
+{
+    const auto initFile = presetsFolder().getChildFile ("Init.qmp");
+    ASSERT_TRUE (initFile.replaceWithText ("<Other Mix=\"0.2\"/>"));
+
+    VexaProcessor fresh;
+    EXPECT_EQ (fresh.presetName, initFile.getFullPathName());
+
+    for (auto* parameter : fresh.getParameters())
+        EXPECT_FLOAT_EQ (parameter->getDefaultValue(), parameter->getValue()) << parameter->getName (50);
+
+    EXPECT_EQ (valueOf (fresh, "Mix"), 1.0f);
+}
+
+TEST_F (ProcessorStateTest, WithoutAnInitPresetParametersHoldTheBuiltInDefaults)
+{
+    for (auto* parameter : processor->getParameters())
+        EXPECT_FLOAT_EQ (parameter->getValue(), parameter->getDefaultValue()) << parameter->getName (50);
+
+    EXPECT_EQ (valueOf (*processor, "Mix"), 1.0f);
+    EXPECT_EQ (findParameter (*processor, "Sequencer Length")->getCurrentValueAsText(), "8");
 }
