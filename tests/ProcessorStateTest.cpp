@@ -3,6 +3,7 @@
 #include <cmath>
 #include <csignal>
 #include <sys/resource.h>
+#include <thread>
 
 #include "core/SettingsStore.h"
 #include "engine/VexaProcessor.h"
@@ -356,6 +357,13 @@ TEST_F (ProcessorStateTest, MarkedPresetThatDoesNotParseOnlyFades)
     const auto before = stateText (*processor);
     const auto file = presetsFolder().getChildFile ("Broken.qmp");
 
+    // Far larger than any state: refused without being read whole.
+    ASSERT_TRUE (file.replaceWithText ("<Vexa_SETTINGS DiodeTemperatureDrift=\"1\" Pad=\""
+                                       + juce::String::repeatedString ("x", 5 * 1024 * 1024) + "\"/>"));
+    processor->loadPresetFile (file.getFullPathName());
+    EXPECT_EQ (stateText (*processor), before);
+    EXPECT_FALSE (takeRequests (*processor).reset);
+
     for (const char* content : { "Vexa_S but no xml", "<Vexa_S", "<Vexa_SETTINGS a=\"\xff\xfe\"/>" })
     {
         ASSERT_TRUE (file.replaceWithData (content, strlen (content)));
@@ -469,7 +477,9 @@ TEST_F (ProcessorStateTest, HostileTextsAreRefusedWithoutHarm)
     const auto deep = juce::String::repeatedString ("<Vexa_SETTINGS>", 200000);
     const auto wide = "<Vexa_SETTINGS DiodeTemperatureDrift=\"1\">" + juce::String::repeatedString ("<c/>", 1000) + "</Vexa_SETTINGS>";
 
-    for (const auto& text : { laughs, selfReference, external, deep, wide })
+    const auto huge = "<Vexa_SETTINGS DiodeTemperatureDrift=\"1\" Pad=\"" + juce::String::repeatedString ("x", 5 * 1024 * 1024) + "\"/>";
+
+    for (const auto& text : { laughs, selfReference, external, deep, wide, huge })
     {
         setState (*processor, packText (text));
         clipboard.text = text;
@@ -872,4 +882,37 @@ TEST_F (ProcessorStateTest, WithoutAnInitPresetParametersHoldTheBuiltInDefaults)
 
     EXPECT_EQ (valueOf (*processor, "Mix"), 1.0f);
     EXPECT_EQ (findParameter (*processor, "Sequencer Length")->getCurrentValueAsText(), "8");
+}
+
+TEST (ProcessorStateAudioThread, StatesAppliedWhileBlocksRunEndFadingIn)
+{
+    VexaProcessor p;
+    p.prepareToPlay (44100.0, 64);
+    const auto block = hostState (p);
+
+    std::atomic<bool> done { false };
+    std::thread host ([&]
+    {
+        for (int i = 0; i < 200; ++i)
+            setState (p, block);
+
+        done = true;
+    });
+
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+
+    while (! done)
+    {
+        buffer.clear();
+        p.processBlock (buffer, midi);
+    }
+
+    host.join();
+    p.processBlock (buffer, midi);
+
+    EXPECT_EQ (p.presetFadeRequest.load(), VexaProcessor::noPresetFadeRequest);
+    EXPECT_FALSE (p.dspResetRequested.load());
+    p.presetFade.applyPendingTarget();
+    EXPECT_EQ (p.presetFade.target, 1.0f);
 }
