@@ -24,11 +24,11 @@ constexpr juce::uint32 binaryXmlMagic = 0x21324356;
 // is not one.
 constexpr juce::int64 maxStateBytes = 4 * 1024 * 1024;
 
-const juce::String versionAttribute { "Version" };
-const juce::String driftAttribute { "DiodeTemperatureDrift" };
-const juce::String presetAttribute { "Preset" };
-const juce::String lockAttribute { "ParameterLock" };
-const juce::String bypassId { "Bypass" };
+constexpr const char* versionAttribute = "Version";
+constexpr const char* driftAttribute = "DiodeTemperatureDrift";
+constexpr const char* presetAttribute = "Preset";
+constexpr const char* lockAttribute = "ParameterLock";
+constexpr const char* bypassId = "Bypass";
 
 juce::String stepAttribute (int step)
 {
@@ -48,8 +48,8 @@ bool isChoice (const juce::AudioProcessorParameter& parameter)
 }
 
 // A value from outside (host, file, clipboard) is only trusted once it is a
-// finite number inside the normalised range: a Bool parameter stores whatever it
-// is given, and the chain would use it as a gain.
+// finite number inside the normalised range: a switch read as 40 would otherwise
+// reach the chain as a gain of 40.
 float readNormalisedValue (const juce::AudioProcessorParameter& parameter, const juce::XmlElement& xml)
 {
     const auto name = attributeName (parameter);
@@ -71,7 +71,10 @@ bool textFromBytes (const char* data, size_t size, juce::String& text)
     size = static_cast<size_t> (std::find (data, data + size, '\0') - data);
 
     if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (data))
-        data += 3, size -= 3;
+    {
+        data += 3;
+        size -= 3;
+    }
 
     if (size == 0 || size > static_cast<size_t> (maxStateBytes)
         || ! juce::CharPointer_UTF8::isValidString (data, static_cast<int> (size)))
