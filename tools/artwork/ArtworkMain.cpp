@@ -3,6 +3,9 @@
 //   vexa-artwork write <resources folder> [name ...]   draw and write the pictures
 //   vexa-artwork check <resources folder>              exit 1 unless the files match a fresh drawing
 //   vexa-artwork sheet <resources folder> <out.png>    write a contact sheet of the whole set
+//   vexa-artwork preview <resources folder> <out.png> [x y w h]
+//                                                      write a mock-up of the editor built from them,
+//                                                      or a close-up of one part of it
 //
 // The drawing is deterministic: rerun it after changing a painter and commit
 // the pictures it writes.
@@ -14,6 +17,7 @@
 #include "ArtFonts.h"
 #include "ArtworkCatalogue.h"
 #include "ContactSheet.h"
+#include "EditorPreview.h"
 #include "PngWriter.h"
 
 namespace
@@ -21,6 +25,7 @@ namespace
 int usage()
 {
     std::cerr << "usage: vexa-artwork write <resources folder> [name ...]\n"
+                 "       vexa-artwork preview <resources folder> <out.png> [x y w h]\n"
                  "       vexa-artwork check <resources folder>\n"
                  "       vexa-artwork sheet <resources folder> <out.png>" << std::endl;
     return 2;
@@ -87,7 +92,9 @@ bool writeReadme (const juce::File& resources)
          << "Everything here is drawn for this product. The PNG files are written by the generator in\n"
          << "`tools/artwork` (`vexa-artwork write resources`); do not edit them by hand. The test\n"
          << "`Artwork.CommittedPicturesMatchTheGenerator` fails when they are out of date.\n"
-         << "`vexa-artwork sheet resources sheet.png` writes a contact sheet of the whole set.\n\n"
+         << "`vexa-artwork sheet resources sheet.png` writes a contact sheet of the whole set, and\n"
+         << "`vexa-artwork preview resources preview.png` a mock-up of the editor with every control and\n"
+         << "caption in place (add `x y w h` in canvas units for a close-up).\n\n"
          << "Conventions: filmstrips stack equal frames vertically, frame 0 on top; frame k of n shows the\n"
          << "normalised value k / (n - 1). Every picture but `blankKnobImage` is drawn at half its pixel size.\n"
          << "Transparency is in the alpha channel. Binary-data names are the file names with `.` replaced\n"
@@ -182,10 +189,15 @@ int check (const juce::File& resources)
     return 0;
 }
 
-int sheet (const juce::File& resources, const juce::File& out)
+int sheet (const juce::File& resources, const juce::File& out, bool preview, juce::Rectangle<int> zoom = {})
 {
     juce::String error;
-    const auto image = ContactSheet::build (resources, error);
+    auto image = preview ? EditorPreview::build (resources, error) : ContactSheet::build (resources, error);
+
+    // A zoomed part of the canvas, in canvas units, shown at four times its size.
+    if (image.isValid() && ! zoom.isEmpty())
+        image = image.getClippedImage (zoom * 2).rescaled (zoom.getWidth() * 4, zoom.getHeight() * 4, juce::Graphics::lowResamplingQuality);
+
     if (! image.isValid())
         return fail (error);
 
@@ -231,7 +243,12 @@ int run (const juce::StringArray& args)
         return check (resources);
 
     if (args[0] == "sheet" && args.size() == 3)
-        return sheet (resources, juce::File::getCurrentWorkingDirectory().getChildFile (args[2]));
+        return sheet (resources, juce::File::getCurrentWorkingDirectory().getChildFile (args[2]), false);
+
+    if (args[0] == "preview" && (args.size() == 3 || args.size() == 7))
+        return sheet (resources, juce::File::getCurrentWorkingDirectory().getChildFile (args[2]), true,
+                      args.size() == 7 ? juce::Rectangle<int> (args[3].getIntValue(), args[4].getIntValue(), args[5].getIntValue(), args[6].getIntValue())
+                                       : juce::Rectangle<int>());
 
     return usage();
 }

@@ -12,6 +12,15 @@ void paintBody (juce::Graphics& g, juce::Point<float> c, float r, bool onDark)
     // Cast shadow first: the light comes from above, slightly left.
     juce::Path disc;
     disc.addEllipse (juce::Rectangle<float> (2.0f * r, 2.0f * r).withCentre (c));
+
+    if (onDark)
+    {
+        // On a dark panel a metal collar keeps the knob's outline readable.
+        const auto collar = juce::Rectangle<float> (2.0f * r + 6.0f, 2.0f * r + 6.0f).withCentre (c);
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff8d9196), c.x, collar.getY(), juce::Colour (0xff2b2d30), c.x, collar.getBottom(), false));
+        g.fillEllipse (collar);
+    }
+
     fillWithShadow (g, disc, juce::Colours::black.withAlpha (onDark ? 0.7f : 0.45f),
                     juce::roundToInt (r * 0.32f), { juce::roundToInt (r * 0.06f), juce::roundToInt (r * 0.16f) });
 
@@ -156,7 +165,11 @@ void KnobArt::paintSelector (juce::Graphics& g, juce::Rectangle<float> frame, in
     juce::Path bar;
     bar.addRoundedRectangle (-9.0f, -r * 0.98f, 18.0f, r * 1.96f, 8.0f);
     const auto t = juce::AffineTransform::rotation (angle).translated (c);
-    fillWithShadow (g, bar, juce::Colours::black.withAlpha (0.6f), 6, { 1, 4 });
+    {
+        auto placed = bar;
+        placed.applyTransform (t);
+        fillWithShadow (g, placed, juce::Colours::black.withAlpha (0.6f), 6, { 1, 4 });
+    }
     g.setGradientFill (juce::ColourGradient (colours::knobLight, c.x - 10.0f, c.y - r,
                                              colours::knobDark, c.x + 10.0f, c.y + r, false));
     g.fillPath (bar, t);
@@ -217,7 +230,8 @@ void KnobArt::paintWide (juce::Graphics& g, juce::Rectangle<float> frame, float 
 void KnobArt::paintMeter (juce::Graphics& g, juce::Rectangle<float> frame, float level, bool bypassed)
 {
     const auto c = frame.getCentre();
-    const auto outer = juce::jmin (frame.getWidth(), frame.getHeight()) * 0.5f - 8.0f;
+    // Small enough to clear the readout panel that sits just below the meter.
+    const auto outer = juce::jmin (frame.getWidth(), frame.getHeight()) * 0.5f - 19.0f;
 
     juce::Path bezel;
     bezel.addEllipse (juce::Rectangle<float> (2.0f * outer, 2.0f * outer).withCentre (c));
@@ -232,8 +246,8 @@ void KnobArt::paintMeter (juce::Graphics& g, juce::Rectangle<float> frame, float
     g.setColour (juce::Colours::black);
     g.drawEllipse (face, 2.0f);
 
-    const auto ringR = faceR - 24.0f;
-    const auto ringW = 16.0f;
+    const auto ringR = faceR - 22.0f;
+    const auto ringW = 15.0f;
     g.setColour (juce::Colour (0xff26282b));
     g.fillPath (arcBand (c, ringR, ringW, sweepStart, sweepEnd));
 
@@ -260,12 +274,25 @@ void KnobArt::paintMeter (juce::Graphics& g, juce::Rectangle<float> frame, float
             grad.addColour (0.55, colours::amberLight.withMultipliedAlpha (alpha));
             return grad;
         };
-        g.setGradientFill (heat (0.25f));
-        g.fillPath (arcBand (c, ringR, ringW * 2.0f, sweepStart, a));
+        g.setGradientFill (heat (0.1f));
+        g.fillPath (arcBand (c, ringR, ringW * 2.3f, sweepStart, a));
+        g.setGradientFill (heat (0.16f));
+        g.fillPath (arcBand (c, ringR, ringW * 1.6f, sweepStart, a));
         g.setGradientFill (heat (1.0f));
         g.fillPath (arcBand (c, ringR, ringW * 0.8f, sweepStart, a));
         g.setColour (juce::Colours::white.withAlpha (0.35f));
         g.fillPath (arcBand (c, ringR, ringW * 0.2f, sweepStart, a));
+    }
+
+    // Segment gaps: the ring reads as a row of lamps.
+    g.setColour (juce::Colour (0xff101113));
+    for (int i = 1; i < 40; ++i)
+    {
+        const auto angle = angleForValue ((float) i / 40.0f);
+        juce::Path gap;
+        gap.startNewSubPath (onCircle (c, ringR - ringW * 0.5f - 1.0f, angle));
+        gap.lineTo (onCircle (c, ringR + ringW * 0.5f + 1.0f, angle));
+        g.strokePath (gap, juce::PathStrokeType (2.0f));
     }
 
     g.setFont (boldFont (22.0f));

@@ -40,9 +40,8 @@ void darkPanel (juce::Graphics& g, juce::Rectangle<float> r)
     g.drawRoundedRectangle (r, 6.0f, 0.75f);
 }
 
-void screw (juce::Graphics& g, juce::Point<float> c, float angle)
+void screw (juce::Graphics& g, juce::Point<float> c, float angle, float r = 4.5f)
 {
-    const auto r = 4.5f;
     g.setColour (juce::Colours::black.withAlpha (0.35f));
     g.fillEllipse (juce::Rectangle<float> (2.0f * r + 1.0f, 2.0f * r + 1.0f).withCentre (c.translated (0.3f, 0.7f)));
     g.setGradientFill (juce::ColourGradient (colours::chrome, c.x - r, c.y - r, colours::chromeDark, c.x + r, c.y + r, false));
@@ -95,14 +94,14 @@ void PanelArt::paintBackground (juce::Graphics& g, juce::Rectangle<float> frame)
         const auto slot = juce::Rectangle<float> (790.0f + (float) i * 13.0f, 36.0f, 5.0f, 30.0f);
         g.setColour (juce::Colours::white.withAlpha (0.55f));
         g.fillRoundedRectangle (slot.translated (0.0f, 0.75f), 2.5f);
-        g.setColour (juce::Colour (0xff26282a));
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff2a2c2f), 0.0f, slot.getY(), juce::Colour (0xff4a4d51), 0.0f, slot.getBottom(), false));
         g.fillRoundedRectangle (slot, 2.5f);
     }
 
     // Sections, where the controls and captions of each effect block sit.
-    section (g, { 28.0f, 80.0f, 458.0f, 134.0f });   // pulse sequencer
-    section (g, { 674.0f, 88.0f, 132.0f, 116.0f });  // feedback
-    section (g, { 810.0f, 88.0f, 332.0f, 112.0f });  // input, mix, output
+    section (g, { 28.0f, 82.0f, 458.0f, 132.0f });   // pulse sequencer
+    section (g, { 674.0f, 82.0f, 132.0f, 122.0f });  // feedback
+    section (g, { 810.0f, 82.0f, 332.0f, 118.0f });  // input, mix, output
     section (g, { 28.0f, 220.0f, 168.0f, 158.0f });  // noise
     section (g, { 200.0f, 226.0f, 236.0f, 152.0f }); // jitter
     section (g, { 440.0f, 226.0f, 312.0f, 152.0f }); // frequency shifter
@@ -111,7 +110,7 @@ void PanelArt::paintBackground (juce::Graphics& g, juce::Rectangle<float> frame)
 
     // The meter sits in a round well cut through the sections around it.
     const juce::Point<float> meterCentre (518.0f + 77.5f, 85.0f + 75.5f);
-    const auto well = juce::Rectangle<float> (160.0f, 160.0f).withCentre (meterCentre);
+    const auto well = juce::Rectangle<float> (142.0f, 142.0f).withCentre (meterCentre);
     g.setColour (colours::plate);
     g.fillEllipse (well.expanded (2.0f));
     g.setGradientFill (juce::ColourGradient (colours::plateShade, 0.0f, well.getY(), colours::plateLight, 0.0f, well.getBottom(), false));
@@ -151,6 +150,9 @@ void PanelArt::paintFrequencyPanel (juce::Graphics& g, juce::Rectangle<float> fr
     g.drawRoundedRectangle (body.reduced (0.75f), 7.5f, 0.75f);
     g.setColour (juce::Colours::black.withAlpha (0.45f));
     g.drawRoundedRectangle (body, 8.0f, 0.75f);
+
+    for (auto corner : { juce::Point<float> (9.0f, 9.0f), { 138.0f, 9.0f }, { 9.0f, 130.0f }, { 138.0f, 130.0f } })
+        screw (g, corner, corner.x * 0.01f + corner.y * 0.02f, 3.0f);
 
     // The readout window around the three digits.
     const juce::Rectangle<float> window (18.0f, 40.0f, 111.0f, 52.0f);
@@ -199,14 +201,17 @@ void PanelArt::paintSticker (juce::Graphics& g, juce::Rectangle<float> frame)
     const auto band = paper.withWidth (40.0f);
     g.setColour (juce::Colour (0xffe2a52a));
     g.fillRect (band);
+    g.saveState();
+    g.reduceClipRegion (band.toNearestInt());
     g.setColour (colours::ink);
-    for (int i = -2; i < 6; ++i)
+    for (int i = -5; i < 4; ++i)
     {
         juce::Path stripe;
         const auto x0 = band.getX() + (float) i * 16.0f;
         stripe.addQuadrilateral (x0, band.getBottom(), x0 + 8.0f, band.getBottom(), x0 + 8.0f + band.getHeight(), band.getY(), x0 + band.getHeight(), band.getY());
         g.fillPath (stripe);
     }
+    g.restoreState();
 
     const auto text = paper.withTrimmedLeft (48.0f).reduced (6.0f, 4.0f);
     g.setColour (colours::activeRed);

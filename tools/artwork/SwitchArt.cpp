@@ -32,16 +32,16 @@ void SwitchArt::paintBatSwitch (juce::Graphics& g, juce::Rectangle<float> frame,
 
     // The bat lever, foreshortened: pointing up when on, down when off.
     const auto dir = on ? -1.0f : 1.0f;
-    const auto tip = c.translated (0.0f, dir * 30.0f);
+    const auto tip = c.translated (0.0f, dir * 26.0f);
     juce::Path lever;
     lever.startNewSubPath (c.x - 4.5f, c.y);
     lever.lineTo (tip.x - 6.0f, tip.y);
     lever.lineTo (tip.x + 6.0f, tip.y);
     lever.lineTo (c.x + 4.5f, c.y);
     lever.closeSubPath();
-    lever.addEllipse (juce::Rectangle<float> (15.0f, 15.0f).withCentre (tip));
+    lever.addEllipse (juce::Rectangle<float> (13.0f, 13.0f).withCentre (tip));
     lever.addEllipse (juce::Rectangle<float> (10.0f, 10.0f).withCentre (c));
-    fillWithShadow (g, lever, juce::Colours::black.withAlpha (0.55f), 5, { 2, 4 });
+    fillWithShadow (g, lever, juce::Colours::black.withAlpha (0.55f), 4, { 1, 3 });
     g.setGradientFill (juce::ColourGradient (juce::Colours::white, c.x - 6.0f, c.y, juce::Colour (0xff7d8187), c.x + 7.0f, c.y, false));
     g.fillPath (lever);
     g.setColour (juce::Colours::black.withAlpha (0.45f));
