@@ -18,9 +18,10 @@ target_link_libraries(vexa_juce
         juce::juce_audio_processors
         juce::juce_dsp
         juce::pkgconfig_JUCE_IMG_LINUX_DEPS
-        juce::pkgconfig_JUCE_CURL_LINUX_DEPS
-    PUBLIC
-        juce::juce_recommended_config_flags)
+        juce::pkgconfig_JUCE_CURL_LINUX_DEPS)
+
+# Optimisation comes from the build type alone (JUCE's recommended flags would
+# force -O0 on the test build, which runs the DSP with assertions on).
 
 target_compile_definitions(vexa_juce
     PUBLIC

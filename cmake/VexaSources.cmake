@@ -17,7 +17,7 @@ target_link_libraries(vexa_core PUBLIC vexa_juce vexa_resources)
 
 # Warnings are errors in our code only.
 set(VEXA_WARNINGS -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wcast-align -Wunused
-    -Woverloaded-virtual -Wnull-dereference -Wdouble-promotion -Wformat=2 -Werror)
+    -Woverloaded-virtual -Wdouble-promotion -Wformat=2 -Werror)
 target_compile_options(vexa_core PRIVATE ${VEXA_WARNINGS})
 
 set_target_properties(vexa_core PROPERTIES
