@@ -254,10 +254,7 @@ TEST_F (NoticesPanel, IconFollowsTheType)
         window.addNotice ("t", "x", "#", c.type);
         const auto* icon = window.getList().getEntry (0)->getIcon();
         int size = 0;
-
-        if (VexaBinary::getNamedResource (c.resource, size) == nullptr)
-            continue;   // the drawing is not among the resources of this build
-
+        ASSERT_NE (VexaBinary::getNamedResource (c.resource, size), nullptr);
         ASSERT_NE (icon, nullptr);
         EXPECT_TRUE (icon->isVisible());
         bool clicks = true, childClicks = true;
@@ -265,7 +262,40 @@ TEST_F (NoticesPanel, IconFollowsTheType)
         EXPECT_FALSE (clicks);
         const auto placed = icon->getDrawableBounds().transformedBy (icon->getTransform());
         EXPECT_TRUE (juce::Rectangle<float> (4.9f, 4.9f, 15.2f, 15.2f).contains (placed)) << placed.toString();
+
+        // Fitted and centred: it fills the square along its longer side.
+        EXPECT_NEAR (juce::jmax (placed.getWidth(), placed.getHeight()), 15.0f, 0.1f);
+        EXPECT_NEAR (placed.getCentreX(), 12.5f, 0.1f);
+        EXPECT_NEAR (placed.getCentreY(), 12.5f, 0.1f);
     }
+
+    // The drawing's black is drawn in the rows' ink.
+    {
+        window.clearNotices();
+        window.addNotice ("t", "x", "#", "update");
+        auto& row = *window.getList().getEntry (0);
+        juce::Image image (juce::Image::ARGB, row.getWidth(), row.getHeight(), true);
+        juce::Graphics g (image);
+        row.paintEntireComponent (g, false);
+
+        int solid = 0;
+
+        for (int y = 5; y < 20; ++y)
+            for (int x = 5; x < 20; ++x)
+                if (const auto pixel = image.getPixelAt (x, y); pixel.getAlpha() == 255)
+                {
+                    ++solid;
+                    EXPECT_EQ (pixel.getARGB(), 0xff202020u) << x << ", " << y;
+                }
+
+        EXPECT_GT (solid, 10);
+    }
+
+    // Replacing the content replaces the icon: one drawing per row.
+    window.addNotice ("t", "x", "#", "update");
+    auto& row = *window.getList().getEntry (1);
+    row.setContent ("t", "x", "#", "news");
+    EXPECT_EQ (row.getNumChildComponents(), 1);
 }
 
 TEST_F (NoticesPanel, APressOutsideTheRowsClosesIt)
