@@ -70,7 +70,7 @@ void paintPointer (juce::Graphics& g, juce::Point<float> c, float r, float angle
 void paintRing (juce::Graphics& g, juce::Point<float> c, const KnobArt::Style& s, float value)
 {
     // The unlit groove.
-    g.setColour (s.onDarkPanel ? juce::Colour (0xff0c0d0e) : colours::track);
+    g.setColour (s.onDarkPanel ? juce::Colour (0xff34373b) : colours::track);
     g.fillPath (arcBand (c, s.trackRadius, s.trackWidth, sweepStart, sweepEnd));
 
     if (! s.onDarkPanel)
