@@ -129,6 +129,113 @@ struct ByteSource
     }
 };
 
+// A top-level X11 window made through libX11 directly, the way a host makes
+// the window it embeds an editor in.
+struct HostX11Window
+{
+    using Display = void;
+    using Window = unsigned long;
+
+    HostX11Window (uint32_t width, uint32_t height)
+    {
+        library = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+
+        if (library == nullptr || ! load())
+            return;
+
+        display = openDisplay (nullptr);
+
+        if (display == nullptr)
+            return;
+
+        // A window manager makes these atoms; the virtual display of the tests
+        // runs without one, and JUCE sets and reads window properties through
+        // them. They must exist before a plug-in opens its display.
+        for (const auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING",
+                                  "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE",
+                                  "_NET_WM_STATE_HIDDEN" })
+            internAtom (display, name, 0);
+
+        window = createSimpleWindow (display, defaultRootWindow (display), 0, 0, width, height, 0, 0, 0);
+        mapWindow (display, window);
+        sync (display, 0);
+    }
+
+    ~HostX11Window()
+    {
+        if (display != nullptr)
+        {
+            if (window != 0)
+                destroyWindow (display, window);
+
+            closeDisplay (display);
+        }
+    }
+
+    bool isOpen() const { return display != nullptr && window != 0; }
+
+    unsigned int numChildren()
+    {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+
+        sync (display, 0);
+
+        if (queryTree (display, window, &root, &parent, &children, &count) == 0)
+            return 0;
+
+        if (children != nullptr)
+            xFree (children);
+
+        return count;
+    }
+
+    bool waitForChildren (unsigned int expected)
+    {
+        for (int attempt = 0; attempt < 200; ++attempt)
+        {
+            if (numChildren() == expected)
+                return true;
+
+            juce::Thread::sleep (10);
+        }
+
+        return false;
+    }
+
+    template <typename Function>
+    bool find (Function& function, const char* name)
+    {
+        function = reinterpret_cast<Function> (dlsym (library, name));
+        return function != nullptr;
+    }
+
+    bool load()
+    {
+        return find (openDisplay, "XOpenDisplay") && find (closeDisplay, "XCloseDisplay")
+            && find (defaultRootWindow, "XDefaultRootWindow") && find (createSimpleWindow, "XCreateSimpleWindow")
+            && find (mapWindow, "XMapWindow") && find (destroyWindow, "XDestroyWindow")
+            && find (sync, "XSync") && find (queryTree, "XQueryTree") && find (xFree, "XFree")
+            && find (internAtom, "XInternAtom");
+    }
+
+    void* library = nullptr;
+    Display* display = nullptr;
+    Window window = 0;
+
+    Display* (*openDisplay) (const char*) = nullptr;
+    int (*closeDisplay) (Display*) = nullptr;
+    Window (*defaultRootWindow) (Display*) = nullptr;
+    Window (*createSimpleWindow) (Display*, Window, int, int, unsigned int, unsigned int, unsigned int, unsigned long, unsigned long) = nullptr;
+    int (*mapWindow) (Display*, Window) = nullptr;
+    int (*destroyWindow) (Display*, Window) = nullptr;
+    int (*sync) (Display*, int) = nullptr;
+    int (*queryTree) (Display*, Window, Window*, Window*, Window**, unsigned int*) = nullptr;
+    int (*xFree) (void*) = nullptr;
+    unsigned long (*internAtom) (Display*, const char*, int) = nullptr;
+};
+
 class ClapHosting : public testing::Test
 {
 protected:
@@ -163,6 +270,9 @@ protected:
         host.request_callback = [] (const clap_host_t* h) { ++record (h).callbackRequests; };
 
         reference.reset (createPluginFilter());
+
+        // The host's window, open before any plug-in opens the display.
+        hostWindow = std::make_unique<HostX11Window> (400, 200);
     }
 
     void TearDown() override
@@ -263,6 +373,7 @@ protected:
     const clap_plugin_state_t* state = nullptr;
     const clap_plugin_latency_t* latency = nullptr;
     std::unique_ptr<juce::AudioProcessor> reference;
+    std::unique_ptr<HostX11Window> hostWindow;
 };
 
 bool allFinite (const juce::AudioBuffer<float>& buffer)
@@ -602,4 +713,92 @@ TEST_F (ClapHosting, FailingStreamsReportFailureAndLeaveTheStateAlone)
     failing.fail = true;
     auto out = failing.stream();
     EXPECT_EQ (state->save (plugin, &out), ! saved.empty() ? false : true);
+}
+
+TEST_F (ClapHosting, ShowsTheEditorInAHostWindow)
+{
+    // A plain X11 window of this host process stands for the host's window.
+    ASSERT_TRUE (hostWindow->isOpen());
+
+    createPlugin();
+
+    const auto* gui = static_cast<const clap_plugin_gui_t*> (plugin->get_extension (plugin, CLAP_EXT_GUI));
+    ASSERT_NE (gui, nullptr);
+
+    EXPECT_TRUE (gui->is_api_supported (plugin, CLAP_WINDOW_API_X11, false));
+    EXPECT_FALSE (gui->is_api_supported (plugin, CLAP_WINDOW_API_X11, true));
+    EXPECT_FALSE (gui->is_api_supported (plugin, "win32", false));
+
+    const char* api = nullptr;
+    bool floating = true;
+    ASSERT_TRUE (gui->get_preferred_api (plugin, &api, &floating));
+    EXPECT_STREQ (api, CLAP_WINDOW_API_X11);
+    EXPECT_FALSE (floating);
+
+    // Nothing to size or show before the editor is created.
+    uint32_t width = 0, height = 0;
+    EXPECT_FALSE (gui->get_size (plugin, &width, &height));
+    EXPECT_FALSE (gui->show (plugin));
+    EXPECT_FALSE (gui->create (plugin, CLAP_WINDOW_API_X11, true));
+
+    ASSERT_TRUE (gui->create (plugin, CLAP_WINDOW_API_X11, false));
+    EXPECT_FALSE (gui->create (plugin, CLAP_WINDOW_API_X11, false)) << "one editor at a time";
+
+    // The editor's size is the one the processor's own editor takes.
+    ASSERT_TRUE (gui->get_size (plugin, &width, &height));
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> expected (reference->createEditor());
+        ASSERT_NE (expected, nullptr);
+        EXPECT_EQ (width, static_cast<uint32_t> (expected->getWidth()));
+        EXPECT_EQ (height, static_cast<uint32_t> (expected->getHeight()));
+    }
+
+    EXPECT_EQ (hostWindow->numChildren(), 0u);
+
+    clap_window_t window {};
+    window.api = CLAP_WINDOW_API_X11;
+    window.x11 = hostWindow->window;
+
+    clap_window_t noWindow {};
+    noWindow.api = CLAP_WINDOW_API_X11;
+    EXPECT_FALSE (gui->set_parent (plugin, &noWindow));
+
+    ASSERT_TRUE (gui->set_parent (plugin, &window));
+    EXPECT_TRUE (hostWindow->waitForChildren (1)) << "the editor's window is not inside the host's";
+    EXPECT_TRUE (gui->show (plugin));
+    EXPECT_TRUE (gui->hide (plugin));
+    EXPECT_TRUE (gui->show (plugin));
+
+    // A size the editor cannot take is refused; its own size is accepted.
+    if (! gui->can_resize (plugin))
+    {
+        EXPECT_FALSE (gui->set_size (plugin, width + 10, height));
+        EXPECT_TRUE (gui->set_size (plugin, width, height));
+
+        uint32_t w = width * 2, h = height * 2;
+        ASSERT_TRUE (gui->adjust_size (plugin, &w, &h));
+        EXPECT_EQ (w, width);
+        EXPECT_EQ (h, height);
+    }
+
+    gui->destroy (plugin);
+    EXPECT_FALSE (gui->get_size (plugin, &width, &height));
+    EXPECT_TRUE (hostWindow->waitForChildren (0)) << "the editor's window outlives the editor";
+
+    // And again: a host may close and reopen the editor.
+    ASSERT_TRUE (gui->create (plugin, CLAP_WINDOW_API_X11, false));
+    ASSERT_TRUE (gui->set_parent (plugin, &window));
+    EXPECT_TRUE (gui->show (plugin));
+    gui->destroy (plugin);
+}
+
+TEST_F (ClapHosting, DestroyingThePluginClosesAnOpenEditor)
+{
+    createPlugin();
+    const auto* gui = static_cast<const clap_plugin_gui_t*> (plugin->get_extension (plugin, CLAP_EXT_GUI));
+    ASSERT_NE (gui, nullptr);
+    ASSERT_TRUE (gui->create (plugin, CLAP_WINDOW_API_X11, false));
+
+    plugin->destroy (plugin);
+    plugin = nullptr;
 }

@@ -4,7 +4,7 @@
 // declared here from the published CLAP documentation: the entry, the plug-in
 // factory, the plug-in and host objects, processing and events, and the
 // extensions an effect needs (audio ports and their configurations, parameters,
-// state, latency). Names follow the CLAP documentation so that the code reads
+// state, latency, the editor window on X11). Names follow the CLAP documentation so that the code reads
 // against it; every struct is plain C layout.
 
 #include <cstddef>
@@ -391,4 +391,60 @@ typedef struct clap_host_latency
     void (*changed) (const clap_host_t* host);
 } clap_host_latency_t;
 
+//==============================================================================
+// The editor window, embedded in a window of the host
+
+static constexpr const char CLAP_EXT_GUI[] = "clap.gui";
+static constexpr const char CLAP_WINDOW_API_X11[] = "x11";
+
+typedef unsigned long clap_xwnd;
+
+typedef struct clap_window
+{
+    const char* api;
+    union
+    {
+        void* cocoa;
+        clap_xwnd x11;
+        void* win32;
+        void* ptr;
+    };
+} clap_window_t;
+
+typedef struct clap_gui_resize_hints
+{
+    bool can_resize_horizontally;
+    bool can_resize_vertically;
+    bool preserve_aspect_ratio;
+    uint32_t aspect_ratio_width;
+    uint32_t aspect_ratio_height;
+} clap_gui_resize_hints_t;
+
+typedef struct clap_plugin_gui
+{
+    bool (*is_api_supported) (const clap_plugin_t* plugin, const char* api, bool is_floating);
+    bool (*get_preferred_api) (const clap_plugin_t* plugin, const char** api, bool* is_floating);
+    bool (*create) (const clap_plugin_t* plugin, const char* api, bool is_floating);
+    void (*destroy) (const clap_plugin_t* plugin);
+    bool (*set_scale) (const clap_plugin_t* plugin, double scale);
+    bool (*get_size) (const clap_plugin_t* plugin, uint32_t* width, uint32_t* height);
+    bool (*can_resize) (const clap_plugin_t* plugin);
+    bool (*get_resize_hints) (const clap_plugin_t* plugin, clap_gui_resize_hints_t* hints);
+    bool (*adjust_size) (const clap_plugin_t* plugin, uint32_t* width, uint32_t* height);
+    bool (*set_size) (const clap_plugin_t* plugin, uint32_t width, uint32_t height);
+    bool (*set_parent) (const clap_plugin_t* plugin, const clap_window_t* window);
+    bool (*set_transient) (const clap_plugin_t* plugin, const clap_window_t* window);
+    void (*suggest_title) (const clap_plugin_t* plugin, const char* title);
+    bool (*show) (const clap_plugin_t* plugin);
+    bool (*hide) (const clap_plugin_t* plugin);
+} clap_plugin_gui_t;
+
+typedef struct clap_host_gui
+{
+    void (*resize_hints_changed) (const clap_host_t* host);
+    bool (*request_resize) (const clap_host_t* host, uint32_t width, uint32_t height);
+    bool (*request_show) (const clap_host_t* host);
+    bool (*request_hide) (const clap_host_t* host);
+    void (*closed) (const clap_host_t* host, bool was_destroyed);
+} clap_host_gui_t;
 }

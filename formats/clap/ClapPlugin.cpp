@@ -124,6 +124,90 @@ const clap_plugin_latency_t ClapPlugin::latencyExtension {
     }
 };
 
+namespace
+{
+bool isEmbeddedX11 (const char* api, bool isFloating)
+{
+    return api != nullptr && std::strcmp (api, CLAP_WINDOW_API_X11) == 0 && ! isFloating;
+}
+} // namespace
+
+// The editor is offered embedded in a host window on X11; it is created on
+// request and lives until the host destroys it.
+const clap_plugin_gui_t ClapPlugin::guiExtension {
+    [] (const clap_plugin_t* p, const char* api, bool isFloating)
+    {
+        return isEmbeddedX11 (api, isFloating) && from (p).processor != nullptr && from (p).processor->hasEditor();
+    },
+    [] (const clap_plugin_t*, const char** api, bool* isFloating)
+    {
+        if (api == nullptr || isFloating == nullptr)
+            return false;
+
+        *api = CLAP_WINDOW_API_X11;
+        *isFloating = false;
+        return true;
+    },
+    [] (const clap_plugin_t* p, const char* api, bool isFloating)
+    {
+        auto& self = from (p);
+
+        if (! isEmbeddedX11 (api, isFloating) || self.processor == nullptr || self.editor != nullptr)
+            return false;
+
+        self.editor = std::make_unique<ClapEditor> (*self.processor, self.host);
+
+        if (! self.editor->exists())
+            self.editor.reset();
+
+        return self.editor != nullptr;
+    },
+    [] (const clap_plugin_t* p) { from (p).editor.reset(); },
+    [] (const clap_plugin_t*, double) { return false; }, // JUCE follows the display's scale itself
+    [] (const clap_plugin_t* p, uint32_t* width, uint32_t* height)
+    {
+        auto& editor = from (p).editor;
+        return editor != nullptr && width != nullptr && height != nullptr && editor->getSize (*width, *height);
+    },
+    [] (const clap_plugin_t* p)
+    {
+        auto& editor = from (p).editor;
+        return editor != nullptr && editor->canResize();
+    },
+    [] (const clap_plugin_t* p, clap_gui_resize_hints_t* hints)
+    {
+        auto& editor = from (p).editor;
+        return editor != nullptr && hints != nullptr && editor->getResizeHints (*hints);
+    },
+    [] (const clap_plugin_t* p, uint32_t* width, uint32_t* height)
+    {
+        auto& editor = from (p).editor;
+        return editor != nullptr && width != nullptr && height != nullptr && editor->adjustSize (*width, *height);
+    },
+    [] (const clap_plugin_t* p, uint32_t width, uint32_t height)
+    {
+        auto& editor = from (p).editor;
+        return editor != nullptr && editor->setSize (width, height);
+    },
+    [] (const clap_plugin_t* p, const clap_window_t* window)
+    {
+        auto& editor = from (p).editor;
+        return editor != nullptr && window != nullptr && isEmbeddedX11 (window->api, false) && editor->setParent (window->x11);
+    },
+    [] (const clap_plugin_t*, const clap_window_t*) { return false; },
+    [] (const clap_plugin_t*, const char*) {},
+    [] (const clap_plugin_t* p)
+    {
+        auto& editor = from (p).editor;
+        return editor != nullptr && editor->setVisible (true);
+    },
+    [] (const clap_plugin_t* p)
+    {
+        auto& editor = from (p).editor;
+        return editor != nullptr && editor->setVisible (false);
+    }
+};
+
 //==============================================================================
 ClapPlugin::ClapPlugin (const clap_host_t* hostToUse, const clap_plugin_descriptor_t* descriptor)
     : host (hostToUse)
@@ -154,6 +238,8 @@ ClapPlugin::ClapPlugin (const clap_host_t* hostToUse, const clap_plugin_descript
 
 ClapPlugin::~ClapPlugin()
 {
+    editor.reset();
+
     if (processor != nullptr)
     {
         processor->removeListener (this);
@@ -278,6 +364,7 @@ const void* ClapPlugin::getExtension (const char* id) const
     if (name == CLAP_EXT_PARAMS)             return &paramsExtension;
     if (name == CLAP_EXT_STATE)              return &stateExtension;
     if (name == CLAP_EXT_LATENCY)            return &latencyExtension;
+    if (name == CLAP_EXT_GUI)                return &guiExtension;
     return nullptr;
 }
 

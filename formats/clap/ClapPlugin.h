@@ -7,6 +7,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "formats/clap/ClapAbi.h"
+#include "formats/clap/ClapEditor.h"
 #include "formats/ClapPlayHead.h"
 
 // One CLAP plug-in instance: the processor from createPluginFilter behind the
@@ -91,6 +92,7 @@ private:
     static const clap_plugin_params_t paramsExtension;
     static const clap_plugin_state_t stateExtension;
     static const clap_plugin_latency_t latencyExtension;
+    static const clap_plugin_gui_t guiExtension;
 
     const juce::ScopedJuceInitialiser_GUI libraryInitialiser;
 
@@ -101,6 +103,7 @@ private:
     const clap_host_state_t* hostState = nullptr;
 
     std::unique_ptr<juce::AudioProcessor> processor;
+    std::unique_ptr<ClapEditor> editor;             // while the host shows the editor
     std::vector<Parameter> parameters;            // in the processor's order
     std::vector<std::pair<clap_id, int>> byId;    // sorted by id
     std::unique_ptr<std::atomic<std::uint32_t>[]> pending;
