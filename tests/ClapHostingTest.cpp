@@ -70,14 +70,25 @@ struct InputEvents
 struct OutputEvents
 {
     std::vector<clap_event_header_t> headers;
+    std::vector<std::vector<char>> events; // each whole event
 
     clap_output_events_t list()
     {
         return { this, [] (const clap_output_events_t* l, const clap_event_header_t* e)
                  {
-                     static_cast<OutputEvents*> (l->ctx)->headers.push_back (*e);
+                     auto& self = *static_cast<OutputEvents*> (l->ctx);
+                     self.headers.push_back (*e);
+                     self.events.emplace_back (reinterpret_cast<const char*> (e), reinterpret_cast<const char*> (e) + e->size);
                      return true;
                  } };
+    }
+
+    template <typename Event>
+    Event get (size_t index) const
+    {
+        Event event {};
+        std::memcpy (&event, events[index].data(), std::min (sizeof (Event), events[index].size()));
+        return event;
     }
 };
 
@@ -801,4 +812,53 @@ TEST_F (ClapHosting, DestroyingThePluginClosesAnOpenEditor)
 
     plugin->destroy (plugin);
     plugin = nullptr;
+}
+
+TEST_F (ClapHosting, ChangesThePluginMakesReachTheHostThroughFlush)
+{
+    createPlugin();
+    const auto numParameters = params->count (plugin);
+    ASSERT_GT (numParameters, 0u);
+
+    // Applying a state moves every parameter inside a gesture, as the editor
+    // does; outside processing the plug-in asks the host for a flush.
+    const auto saved = saveState();
+    ByteSource source;
+    source.bytes = saved;
+    auto in = source.stream();
+    ASSERT_TRUE (state->load (plugin, &in));
+    EXPECT_GT (hostRecord.flushRequests, 0);
+
+    OutputEvents sent;
+    auto out = sent.list();
+    params->flush (plugin, nullptr, &out);
+
+    // Per parameter: gesture begin, value, gesture end, in the host's order.
+    ASSERT_EQ (sent.headers.size(), 3u * numParameters);
+
+    for (uint32_t i = 0; i < numParameters; ++i)
+    {
+        SCOPED_TRACE (i);
+        EXPECT_EQ (sent.headers[3 * i].type, CLAP_EVENT_PARAM_GESTURE_BEGIN);
+        EXPECT_EQ (sent.headers[3 * i + 1].type, CLAP_EVENT_PARAM_VALUE);
+        EXPECT_EQ (sent.headers[3 * i + 1].size, sizeof (clap_event_param_value_t));
+        EXPECT_EQ (sent.headers[3 * i + 2].type, CLAP_EVENT_PARAM_GESTURE_END);
+
+        clap_param_info_t info {};
+        ASSERT_TRUE (params->get_info (plugin, i, &info));
+        EXPECT_EQ (sent.get<clap_event_param_gesture_t> (3 * i).param_id, info.id);
+        EXPECT_EQ (sent.get<clap_event_param_gesture_t> (3 * i + 2).param_id, info.id);
+
+        const auto change = sent.get<clap_event_param_value_t> (3 * i + 1);
+        double value = -1.0;
+        ASSERT_TRUE (params->get_value (plugin, info.id, &value));
+        EXPECT_EQ (change.param_id, info.id);
+        EXPECT_EQ (change.value, value);
+    }
+
+    // Everything was sent once.
+    OutputEvents again;
+    auto outAgain = again.list();
+    params->flush (plugin, nullptr, &outAgain);
+    EXPECT_TRUE (again.headers.empty());
 }
