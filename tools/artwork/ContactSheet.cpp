@@ -40,7 +40,17 @@ juce::Image sampleFrames (const juce::Image& strip, const ArtworkEntry& e)
     for (int i = 0; i < picks.size(); ++i)
     {
         const auto x = i * (fw + 6);
-        // Checker under transparent pictures so their alpha shows.
+
+        // Header icons sit on the dark header frames; everything else gets a
+        // checker under it so its alpha shows.
+        if (e.folder == "icons")
+        {
+            g.setColour (juce::Colour (0xff232323));
+            g.fillRect (x, 0, fw, fh);
+            g.drawImage (strip, x, 0, fw, fh, 0, picks[i] * e.frameHeight, e.width, e.frameHeight);
+            continue;
+        }
+
         g.setColour (juce::Colour (0xff9a9c98));
         g.fillRect (x, 0, fw, fh);
         g.setColour (juce::Colour (0xff8c8e8a));
