@@ -186,6 +186,7 @@ protected:
         server.replyDeadlineMs = 10000;
         server.maxReplyBytes = 4096;
         server.stopWaitMs = 10000;
+        server.startDelayMs = 0;
         return server;
     }
 
@@ -407,6 +408,29 @@ TEST_F (NewsFeed, DestroyingAFeedCancelsItsHangingDownload)
 
     // Neither time limit above could have ended it this soon: the cancel did.
     EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 5000.0);
+    EXPECT_EQ (cacheFile.getSize(), 0);
+}
+
+TEST_F (NewsFeed, AFeedDestroyedBeforeItsStartDelayNeverReachesTheServer)
+{
+    NewsServer server (routes ({ { newsPath, answer (200, newsDocument ("2.0.0")) } }));
+    ASSERT_TRUE (server.isListening());
+
+    auto settings = serverAt (server.baseAddress());
+    settings.startDelayMs = 60000;
+
+    // As a host's plug-in scan does: build, check, destroy at once.
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    {
+        PluginNotifications feed (productId, settings);
+        feed.checkForNotices();
+        EXPECT_TRUE (feed.isThreadRunning());
+    }
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 5000.0);
+
+    // Had the feed sent its request, it would have reached the server by now.
+    juce::Thread::sleep (300);
+    EXPECT_EQ (server.requests().size(), 0);
     EXPECT_EQ (cacheFile.getSize(), 0);
 }
 
@@ -639,4 +663,6 @@ TEST (NewsServerSettings, TheMakersServerIsReachedOverHttpsWithBoundedWaits)
     EXPECT_GT (server.maxReplyBytes, 0);
     EXPECT_LE (server.maxReplyBytes, 1024 * 1024);
     EXPECT_GT (server.stopWaitMs, 0);
+    EXPECT_GT (server.startDelayMs, 0);
+    EXPECT_LE (server.startDelayMs, 10000);
 }

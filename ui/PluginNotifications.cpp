@@ -79,6 +79,13 @@ void PluginNotifications::checkForNotices()
 
 void PluginNotifications::run()
 {
+    // Woken early by the destructor's stop.
+    if (server.startDelayMs > 0)
+        wait (server.startDelayMs);
+
+    if (threadShouldExit())
+        return;
+
     const auto reply = downloadReply();
 
     if (! reply.has_value() || threadShouldExit() || ! isAcceptableReply (*reply))

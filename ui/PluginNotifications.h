@@ -41,6 +41,10 @@ public:
         int maxReplyBytes = 64 * 1024;
         // How long destruction waits for the cancelled download to wind up.
         int stopWaitMs = 10000;
+        // How long the thread waits before it goes out: instances that live only a
+        // moment, like the ones a host builds to scan its plug-ins, never reach
+        // the network.
+        int startDelayMs = 2000;
 
         // The maker's own news server.
         static Server makersServer();
