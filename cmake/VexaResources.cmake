@@ -18,3 +18,10 @@ juce_add_binary_data(vexa_resources
     SOURCES ${VEXA_RESOURCE_INPUTS})
 
 set_target_properties(vexa_resources PROPERTIES POSITION_INDEPENDENT_CODE ON)
+
+# JUCE regenerates the binary data only when the list of files changes; make a
+# changed picture or font rebuild it too.
+add_custom_command(
+    OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_vexa_resources/JuceLibraryCode/BinaryData1.cpp
+    APPEND
+    DEPENDS ${VEXA_RESOURCE_INPUTS})

@@ -309,3 +309,34 @@ TEST (Artwork, ResizeCornerIsABracketInTheBottomRightCorner)
     EXPECT_FALSE (filled (8, 318));   // rounded away at the left end
     EXPECT_FALSE (filled (505, 505)); // rounded away at the outer corner
 }
+
+TEST (Artwork, BackgroundIsOpaqueAndEveryOtherPictureFitsInsideItsFrames)
+{
+    const auto background = loadPicture ("backgroundImage_png");
+    ASSERT_TRUE (background.isValid());
+    for (int y = 0; y < background.getHeight(); y += 3)
+        for (int x = 0; x < background.getWidth(); x += 3)
+            ASSERT_EQ (background.getPixelAt (x, y).getAlpha(), 255) << x << ", " << y;
+
+    // A drawing cut off by its frame shows as visible pixels on the frame's
+    // edge; every control picture fades out before it reaches its edges.
+    std::vector<Layout> all (std::begin (sharedPictures) + 1, std::end (sharedPictures));
+    all.insert (all.end(), std::begin (headerIcons), std::end (headerIcons));
+
+    for (const auto& p : all)
+    {
+        SCOPED_TRACE (p.resource);
+        const auto strip = loadPicture (p.resource);
+        ASSERT_TRUE (strip.isValid());
+        int worst = 0;
+        for (int k = 0; k < p.frames; ++k)
+        {
+            const auto top = k * p.frameHeight, bottom = top + p.frameHeight - 1;
+            for (int x = 0; x < p.width; ++x)
+                worst = juce::jmax (worst, (int) strip.getPixelAt (x, top).getAlpha(), (int) strip.getPixelAt (x, bottom).getAlpha());
+            for (int y = top; y <= bottom; ++y)
+                worst = juce::jmax (worst, (int) strip.getPixelAt (0, y).getAlpha(), (int) strip.getPixelAt (p.width - 1, y).getAlpha());
+        }
+        EXPECT_LE (worst, 24);
+    }
+}

@@ -96,9 +96,9 @@ std::vector<ArtworkEntry> build()
     list.push_back (entry ("images", "blankKnobImage", 100, 70, 129, "fully transparent: the invisible knob over the frequency digits",
                            [] (juce::Graphics&, juce::Rectangle<float>, int, float) {}));
     list.push_back (entry ("images", "knobTripImage", 76, 76, 129, "trip amount knob on the dark row, ring lit outward from the centre",
-                           knob (style (22.0f, 31.0f, 5.0f, true, true, 0))));
+                           knob (style (22.0f, 30.0f, 5.0f, true, true, 0))));
     list.push_back (entry ("images", "knobTripSpeedImage", 104, 100, 129, "trip speed knob on the dark row with value ring",
-                           knob (style (27.0f, 39.0f, 5.5f, false, true, 9))));
+                           knob (style (26.0f, 36.0f, 5.5f, false, true, 9))));
 
     list.push_back (entry ("images", "frequencyPanelImage", 294, 282, 1, "raised module with the dark readout window and a drag hint",
                            [] (juce::Graphics& g, juce::Rectangle<float> r, int, float) { PanelArt::paintFrequencyPanel (g, r); }));

@@ -101,7 +101,7 @@ void paintRing (juce::Graphics& g, juce::Point<float> c, const KnobArt::Style& s
     if (s.bipolar)
     {
         // The centre detent mark.
-        const auto top = onCircle (c, s.trackRadius + s.trackWidth * 0.5f + 3.0f, 0.0f);
+        const auto top = onCircle (c, s.trackRadius + s.trackWidth * 0.5f + 2.5f, 0.0f);
         g.setColour (s.onDarkPanel ? colours::lightText : colours::ink);
         g.fillEllipse (juce::Rectangle<float> (3.0f, 3.0f).withCentre (top));
     }

@@ -98,13 +98,13 @@ void SwitchArt::paintSlideToggle (juce::Graphics& g, juce::Rectangle<float> fram
 
 void SwitchArt::paintHitButton (juce::Graphics& g, juce::Rectangle<float> frame, bool on)
 {
-    const auto c = frame.getCentre().translated (0.0f, -1.0f);
+    const auto c = frame.getCentre().translated (0.0f, -2.0f);
 
     // Bezel ring.
-    const auto bezel = juce::Rectangle<float> (62.0f, 62.0f).withCentre (c);
+    const auto bezel = juce::Rectangle<float> (60.0f, 60.0f).withCentre (c);
     juce::Path bezelPath;
     bezelPath.addEllipse (bezel);
-    fillWithShadow (g, bezelPath, juce::Colours::black.withAlpha (0.8f), 5, { 0, 3 });
+    fillWithShadow (g, bezelPath, juce::Colours::black.withAlpha (0.8f), 5, { 0, 2 });
     g.setGradientFill (juce::ColourGradient (colours::knobLight, c.x, bezel.getY(), juce::Colour (0xff111213), c.x, bezel.getBottom(), false));
     g.fillPath (bezelPath);
     g.setColour (juce::Colour (0xff08090a));
