@@ -10,6 +10,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "AllocationCounter.h"
 #include "TestHelpers.h"
 #include "formats/PluginIdentity.h"
 #include "formats/clap/ClapAbi.h"
@@ -861,4 +862,82 @@ TEST_F (ClapHosting, ChangesThePluginMakesReachTheHostThroughFlush)
     auto outAgain = again.list();
     params->flush (plugin, nullptr, &outAgain);
     EXPECT_TRUE (again.headers.empty());
+}
+
+TEST_F (ClapHosting, ProcessingAllocatesNothing)
+{
+    createPlugin();
+    activate (48000.0, 256);
+
+    clap_event_transport_t transport {};
+    transport.header.size = sizeof (transport);
+    transport.header.type = CLAP_EVENT_TRANSPORT;
+    transport.flags = CLAP_TRANSPORT_HAS_TEMPO | CLAP_TRANSPORT_HAS_BEATS_TIMELINE | CLAP_TRANSPORT_IS_PLAYING;
+    transport.tempo = 128.0;
+
+    // A value event for a continuous parameter inside each block, so that the
+    // block is processed in two sections.
+    clap_event_param_value_t change {};
+    change.header.size = sizeof (change);
+    change.header.space_id = CLAP_CORE_EVENT_SPACE_ID;
+    change.header.type = CLAP_EVENT_PARAM_VALUE;
+    change.header.time = 100;
+    change.note_id = -1;
+    change.port_index = change.channel = change.key = -1;
+
+    for (uint32_t i = 0; i < params->count (plugin); ++i)
+    {
+        clap_param_info_t info {};
+        params->get_info (plugin, i, &info);
+
+        if ((info.flags & (CLAP_PARAM_IS_STEPPED | CLAP_PARAM_IS_BYPASS)) == 0)
+        {
+            change.param_id = info.id;
+            break;
+        }
+    }
+
+    // The host's buffers and lists exist before the blocks run.
+    juce::AudioBuffer<float> in (2, 256), out (2, 256);
+    testing_helpers::fillSine (in, 440.0, 48000.0);
+    clap_audio_buffer_t input {}, output {};
+    input.data32 = const_cast<float**> (in.getArrayOfWritePointers());
+    input.channel_count = 2;
+    output.data32 = const_cast<float**> (out.getArrayOfWritePointers());
+    output.channel_count = 2;
+
+    InputEvents events;
+    events.add (change);
+    auto inList = events.list();
+    OutputEvents sent;
+    sent.headers.reserve (1024);
+    sent.events.reserve (1024);
+    auto outList = sent.list();
+
+    clap_process_t block {};
+    block.frames_count = 256;
+    block.transport = &transport;
+    block.audio_inputs = &input;
+    block.audio_outputs = &output;
+    block.audio_inputs_count = 1;
+    block.audio_outputs_count = 1;
+    block.in_events = &inList;
+    block.out_events = &outList;
+
+    auto runBlocks = [&] (int count)
+    {
+        for (int b = 0; b < count; ++b)
+        {
+            change.value = (b % 2) == 0 ? 0.25 : 0.75;
+            std::memcpy (events.events[0].data(), &change, sizeof (change));
+            ASSERT_EQ (plugin->process (plugin, &block), CLAP_PROCESS_CONTINUE);
+            transport.song_pos_beats += CLAP_BEATTIME_FACTOR / 4;
+        }
+    };
+
+    runBlocks (4); // settles whatever the first blocks set up
+
+    const testing_helpers::ScopedAllocationCounter counter;
+    runBlocks (20);
+    EXPECT_EQ (counter.getAllocations(), 0);
 }
