@@ -20,12 +20,11 @@ shift $(( $# > 2 ? 2 : $# )) || true
 if [ -z "$input" ]; then
     # A short plucked chord progression made with sox: a real file on disk.
     input=out/demo-input.wav
-    sox -G -n -r 48000 -b 24 -c 2 "$input" \
-        synth 1.5 pluck C3 pluck G3 pluck E4 : \
-        synth 1.5 pluck A2 pluck E3 pluck C4 : \
-        synth 1.5 pluck F2 pluck C3 pluck A3 : \
-        synth 2.0 pluck G2 pluck D3 pluck B3 \
-        gain -n -6
+    sox -n -r 48000 -b 24 -c 2 "$input" \
+        synth 1.5 pluck C3 pluck G3 pluck E4 gain -6 : \
+        synth 1.5 pluck A2 pluck E3 pluck C4 gain -6 : \
+        synth 1.5 pluck F2 pluck C3 pluck A3 gain -6 : \
+        synth 2.0 pluck G2 pluck D3 pluck B3 gain -6
 fi
 
 # The render runs as its own user, whose global settings switch the news check
