@@ -8,6 +8,11 @@ namespace
 // the default so that no rate derived from them overflows or stalls.
 constexpr double lowestBpm = 1.0e-3;
 constexpr double highestBpm = 1.0e4;
+
+// Positions beyond these (centuries of playback) are garbage too; past them the
+// sums that place the LFO phase and the step lose every digit that matters.
+constexpr double largestPpq = 1.0e12;
+constexpr double largestSeconds = 1.0e10;
 } // namespace
 
 HostTiming HostTiming::fromPlayHead (juce::AudioPlayHead* playHead)
@@ -39,12 +44,12 @@ HostTiming HostTiming::fromPosition (const juce::AudioPlayHead::PositionInfo& po
     }
 
     if (const auto ppq = position.getPpqPosition())
-        if (std::isfinite (*ppq))
+        if (std::isfinite (*ppq) && std::abs (*ppq) <= largestPpq)
             timing.ppqPosition = *ppq;
 
     if (const auto seconds = position.getTimeInSeconds())
     {
-        if (std::isfinite (*seconds))
+        if (std::isfinite (*seconds) && std::abs (*seconds) <= largestSeconds)
         {
             timing.hasTimeInSeconds = true;
             timing.timeInSeconds = *seconds;

@@ -4,9 +4,9 @@
 
 // The host's musical time for one block, read once from the play head and made
 // safe to compute with: whatever the host reports (no play head, no position, a
-// zero or non-finite tempo, a zero time signature, a non-finite position), the
-// values here are finite and usable, falling back to 120 BPM in 4/4 at PPQ 0,
-// stopped.
+// zero, non-finite or absurd tempo, a zero time signature, a non-finite or absurd
+// position), the values here are finite and usable, falling back to 120 BPM in
+// 4/4 at PPQ 0, stopped.
 struct HostTiming
 {
     static constexpr double defaultBpm = 120.0;

@@ -1,5 +1,7 @@
 #include "engine/VexaProcessor.h"
 
+#include <cmath>
+
 #include "editor/VexaEditor.h"
 #include "engine/ParameterTexts.h"
 #include "engine/ProductTexts.h"
@@ -50,6 +52,7 @@ VexaProcessor::VexaProcessor()
     presetName = ProductTexts::defaultPresetName.toString();
     setBypassed (false);
     presetFade.setCurrentAndTargetValue (1.0f);
+    initialiseChain();
     lookAndFeel = std::make_unique<vorel::VorelLookAndFeel>();
     createOversamplers();
     createParameters();
@@ -212,72 +215,142 @@ void VexaProcessor::createParameters()
     oversampling = choice ("Oversampling", 0.0f, { "OFF", "2X", "4x" }, 2);
 }
 
-void VexaProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
-{
-    currentSampleRate = sampleRate;
-    currentBlockSize = juce::jmax (1, maximumExpectedSamplesPerBlock);
-
-    workBuffer.setSize (2, currentBlockSize);
-    dryBuffer.setSize (2, currentBlockSize);
-
-    crossfade.prepare (currentSampleRate, 20.0);
-
-    presetFadeRequest.store (noPresetFadeRequest);
-    dspResetRequested.store (false);
-    presetFade.setCurrentAndTargetValue (1.0f);
-    presetFade.reset (currentSampleRate, 0.666);
-}
-
-void VexaProcessor::releaseResources()
-{
-}
-
 void VexaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     const juce::ScopedNoDenormals noDenormals;
 
-    const auto numChannels = buffer.getNumChannels();
-    const auto totalSamples = buffer.getNumSamples();
-
-    consumeStateRequests();
-
-    if (numChannels == 0)
+    // Not prepared yet: leave the host's buffer as it is.
+    if (dryBuffer.getNumChannels() < 2 || workBuffer.getNumChannels() < 2)
         return;
 
-    // Blocks longer than prepared go through in prepared-size pieces.
-    for (int start = 0; start < totalSamples; start += currentBlockSize)
-    {
-        const auto numSamples = juce::jmin (currentBlockSize, totalSamples - start);
+    const auto numSamples = buffer.getNumSamples();
+    const auto numChannels = buffer.getNumChannels();
+    const auto ins = getTotalNumInputChannels();
+    const auto outs = getTotalNumOutputChannels();
 
-        if (numChannels >= 2)
+    for (int ch = juce::jmin (ins, 2); ch < juce::jmin (outs, numChannels); ++ch)
+        buffer.clear (ch, 0, numSamples);
+
+    if (parametersChanged.exchange (false))
+        updateParameters();
+
+    // The new oversampler was made ready by prepareToPlay: switching re-prepares
+    // the chain (settled ramps, cleared states, new latency) without allocating.
+    if (oversamplingChanged.exchange (false))
+        prepareProcessing();
+
+    // After any re-preparation, so that a state applied together with an
+    // "Oversampling" change still fades in.
+    consumeStateRequests();
+
+    const auto latency = oversamplerLatency();
+    setLatencySamples (latency);
+    dryDelay.setLatency (latency);
+
+    const auto timing = HostTiming::fromPlayHead (getPlayHead());
+    syncToHost (timing);
+
+    routeAndProcess (buffer, juce::jmin (ins, numChannels), juce::jmin (outs, numChannels));
+}
+
+void VexaProcessor::processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&)
+{
+    // The host's own bypass: its buffer passes exactly as it came, and nothing advances.
+}
+
+void VexaProcessor::syncToHost (const HostTiming& timing) noexcept
+{
+    hostIsPlaying = timing.isPlaying;
+
+    if (tripSync->isOn())
+    {
+        tripLfo.setRate (timing.tripRateHz (tripSpeed->getValue()));
+
+        if (timing.isPlaying && timing.hasTimeInSeconds)
+            tripLfo.syncPhase (timing.timeInSeconds, static_cast<double> (tripPhase->getValue()) * juce::MathConstants<double>::twoPi);
+    }
+
+    auto& sequencer = pulseSequencer;
+
+    if (! sequencerSync->isOn())
+    {
+        // A free-running sequence starts at its first step whenever the transport starts.
+        if (! timing.isPlaying)
         {
-            juce::AudioBuffer<float> stereo (buffer.getArrayOfWritePointers(), 2, start, numSamples);
-            processStereo (stereo, numSamples);
+            sequencer.waitingForStart = true;
         }
-        else
+        else if (sequencer.waitingForStart)
         {
-            workBuffer.copyFrom (0, 0, buffer, 0, start, numSamples);
-            workBuffer.copyFrom (1, 0, buffer, 0, start, numSamples);
-            processStereo (workBuffer, numSamples);
-            buffer.copyFrom (0, start, workBuffer, 0, 0, numSamples);
+            sequencer.waitingForStart = false;
+            sequencer.currentStep.store (0, std::memory_order_relaxed);
+            sequencer.pulsePosition = 0;
+            sequencer.sampleCounter = 0.0;
         }
+
+        return;
+    }
+
+    const auto bars = static_cast<double> (sequencer.noteLengthInBars (sequencerRate->getValue()));
+    const auto stepRate = timing.sequencerStepRate (bars);
+    sequencer.samplesPerStep = sequencer.tableRate / static_cast<double> (stepRate);
+
+    if (! timing.isPlaying)
+        return;
+
+    const auto length = sequencer.length;
+
+    if (timing.ppqPosition < 0.0)
+    {
+        // Pre-roll: the first pulse after the downbeat falls on the first step.
+        sequencer.currentStep.store (length - 1, std::memory_order_relaxed);
+        return;
+    }
+
+    // Four quarter notes to a bar, whatever the signature.
+    const auto position = timing.ppqPosition * 0.25 / bars;
+    const auto wholeSteps = std::floor (position);
+    sequencer.sampleCounter = (position - wholeSteps) * sequencer.samplesPerStep;
+    const auto step = static_cast<int> (std::fmod (wholeSteps, static_cast<double> (length)));
+
+    if (step != sequencer.currentStep.load (std::memory_order_relaxed))
+    {
+        // Entering a step from the host's position: the pulse restarts, and the
+        // counter is put one step back so the per-sample clock does not also
+        // step within this block.
+        sequencer.pulsePosition = 0;
+        sequencer.sampleCounter -= sequencer.samplesPerStep;
+        sequencer.currentStep.store (step, std::memory_order_relaxed);
+        sequencer.drawClickCutoff();
     }
 }
 
-// The effect chain's spine: the dry copy and the bypass crossfade. The processed
-// signal is the input itself until the chain's stages are in place.
-void VexaProcessor::processStereo (juce::AudioBuffer<float>& stereo, int numSamples) noexcept
+void VexaProcessor::routeAndProcess (juce::AudioBuffer<float>& buffer, int ins, int outs) noexcept
 {
-    for (int ch = 0; ch < 2; ++ch)
-        dryBuffer.copyFrom (ch, 0, stereo, ch, 0, numSamples);
+    const auto totalSamples = buffer.getNumSamples();
+    const auto chunkSize = juce::jmin (currentBlockSize, dryBuffer.getNumSamples(), workBuffer.getNumSamples());
 
-    if (fullyBypassed)
+    // A host block longer than prepared goes through in prepared-size pieces, so
+    // that neither the work buffers nor the oversampler are overrun.
+    for (int start = 0; start < totalSamples; start += chunkSize)
     {
-        dryBuffer.clear();
-        return;
-    }
+        const auto numSamples = juce::jmin (chunkSize, totalSamples - start);
 
-    applyBypassCrossfade (stereo, dryBuffer, numSamples);
+        if (ins == 2 && outs == 2)
+        {
+            juce::AudioBuffer<float> stereo (buffer.getArrayOfWritePointers(), 2, start, numSamples);
+            processChain (stereo, numSamples);
+        }
+        else if (ins == 1 && (outs == 1 || outs == 2))
+        {
+            workBuffer.copyFrom (0, 0, buffer, 0, start, numSamples);
+            workBuffer.copyFrom (1, 0, buffer, 0, start, numSamples);
+            processChain (workBuffer, numSamples);
+            buffer.copyFrom (0, start, workBuffer, 0, 0, numSamples);
+
+            if (outs == 2)
+                buffer.copyFrom (1, start, workBuffer, 1, 0, numSamples);
+        }
+    }
 }
 
 juce::AudioProcessorEditor* VexaProcessor::createEditor()

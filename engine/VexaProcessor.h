@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 #include <juce_dsp/juce_dsp.h>
@@ -9,8 +10,18 @@
 #include "core/VorelParameterBool.h"
 #include "core/VorelParameterChoice.h"
 #include "core/VorelParameterFloat.h"
+#include "core/RampedValue.h"
 #include "core/VorelProcessor.h"
 #include "engine/ProcessorState.h"
+#include "engine/HostTiming.h"
+#include "engine/PulseSequencer.h"
+#include "engine/dsp/BiquadFilter.h"
+#include "engine/dsp/DiodeStage.h"
+#include "engine/dsp/DryDelayLine.h"
+#include "engine/dsp/EnvelopeFollower.h"
+#include "engine/dsp/HilbertAllpassNetwork.h"
+#include "engine/dsp/SmoothedLfo.h"
+#include "engine/dsp/StateVariableFilter.h"
 #include "ui/PluginNotifications.h"
 #include "ui/SharedData.h"
 #include "ui/VorelLookAndFeel.h"
@@ -25,8 +36,22 @@ public:
 
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
+    void reset() override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
+
+    // Everything derived from parameter values that the chain does not work out
+    // per sample; runs at the start of the block after any parameter change.
+    void updateParameters();
+
+    // Sizes the two-channel work and dry buffers for a block size.
+    void prepareWorkBuffers (int numSamples);
+
+    // The whole effect on channels 0 and 1 of a two-channel buffer, numSamples
+    // at most the prepared block size.
+    void processChain (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
 
     juce::AudioProcessorEditor* createEditor() override;
 
@@ -99,14 +124,20 @@ public:
     vorel::VorelParameterBool* bypass = nullptr;
     vorel::VorelParameterChoice* oversampling = nullptr;
 
-    double phaseIncrementBase = 1.0;
+
+    // The two increments are read by the editor to show the shift frequency, so
+    // they are atomics; the chain keeps working copies for the block and stores
+    // them back once at its end.
+    std::atomic<double> phaseIncrementBase { 1.0 };
     double jitterPhase = 0.0;
     double jitterIncrement = 1.0;
     double jitterDepth = 0.0;
     double shifterPhase = 0.0;
-    double shifterIncrement = 1.0;
+    std::atomic<double> shifterIncrement { 1.0 };
+    HilbertAllpassNetwork jitterHilbert;
+    HilbertAllpassNetwork shifterHilbert;
 
-    // Written by the audio thread, read by the editor's poll.
+    // Written by the audio thread at the end of each block, read by the editor's poll.
     std::atomic<float> modulatedJitterFreq { 0.5f };
     std::atomic<float> modulatedShifterHz { 0.5f };
     std::atomic<float> modulatedHarmonic2nd { 0.5f };
@@ -114,17 +145,40 @@ public:
     std::atomic<float> modulatedFeedback { 0.5f };
     std::atomic<float> modulatedNoise { 0.5f };
 
-    bool diodeTemperatureDrift = true;
+    DiodeStage diode;
+    // Fixed high shelves of the two harmonic paths, one filter per channel.
+    juce::IIRFilter harmonic2PreShelf[2], harmonic2PostShelfA[2], harmonic2PostShelfB[2];
+    juce::IIRFilter harmonic3PreShelf[2], harmonic3PostShelfA[2], harmonic3PostShelfB[2];
+    float harmonic2Gain = 0.9179098f;
+    float harmonic3Gain = 0.9161361f;
+
+    // Flipped by the editor, read by the audio thread once per block.
+    std::atomic<bool> diodeTemperatureDrift { true };
+    SmoothedLfo driftLfo;
+
+    BiquadFilter feedbackLowPass;
+    float feedbackMemory[2] {};
+
+    float noiseScale = 4.656613e-10f; // 2^-31
+    std::uint32_t noiseState[2] { 0x67452301u, 0xefcdab89u };
+
+    StateVariableFilter selectorHighPass;
+    StateVariableFilter selectorLowPass;
+
+    PulseSequencer pulseSequencer;
+
+    SmoothedLfo easterEggLfo;
+    SmoothedLfo tripLfo;
 
     // The sequencer's step switches, 1 = on; written by the editor and the state,
-    // read by the audio thread.
+    // read by the audio thread. They live in the sequencer, as atomics.
     static constexpr int numSequencerSteps = 8;
-    int sequencerSteps[numSequencerSteps] {};
+    std::atomic<int> (&sequencerSteps)[numSequencerSteps] = pulseSequencer.sequencerSteps;
 
     // Hand-over from the state functions, which run on the host's or the message
     // thread beside the audio thread, to the audio thread, which alone touches the
     // DSP objects and the preset fade. consumeStateRequests, at the start of every
-    // block, carries them out; prepareToPlay drops them, as it clears the states
+    // block (after a re-preparation for "Oversampling"), carries them out; prepareToPlay drops them, as it clears the states
     // and settles the fade itself.
     //  - presetFadeRequest: holdPresetFade while a state is being applied (the
     //    input is silenced and stays silent), then startPresetFade once it is
@@ -138,9 +192,14 @@ public:
 
     // Index 0 passes through; 1 and 2 hold one and two 2x stages.
     juce::OwnedArray<juce::dsp::Oversampling<float>> oversamplers;
-    int oversamplingIndex = 0;
+    DryDelayLine dryDelay;
+    // Read by the editor for its menu ticks.
+    std::atomic<int> oversamplingIndex { 0 };
     int oversamplingFactor = 1;
     std::atomic<bool> oversamplingChanged { false };
+
+    EnvelopeFollower meterFollower;
+    EnvelopeFollower noiseFollower;
 
     vorel::PluginNotifications notifications;
     std::unique_ptr<vorel::VorelLookAndFeel> lookAndFeel;
@@ -153,7 +212,19 @@ private:
     static BusesProperties makeBusesProperties();
     void createOversamplers();
     void createParameters();
-    void processStereo (juce::AudioBuffer<float>& stereo, int numSamples) noexcept;
+    void initialiseChain();
+
+    // What prepareToPlay does once the buffers and oversamplers are allocated:
+    // the audio thread runs it alone after an "Oversampling" change.
+    void prepareProcessing() noexcept;
+    int oversamplerLatency() const noexcept;
+    void syncToHost (const HostTiming& timing) noexcept;
+    void routeAndProcess (juce::AudioBuffer<float>& buffer, int numInputs, int numOutputs) noexcept;
+    void processStages (float* left, float* right, int numSamples) noexcept;
+    void passDelayedDry (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+
+    // Whether the host reports playing in the current block; "SYNC" clicks need it.
+    bool hostIsPlaying = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexaProcessor)
 };

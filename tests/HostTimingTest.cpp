@@ -77,6 +77,8 @@ TEST (HostTiming, NonsenseFromTheHostFallsBackToTheDefaults)
         { "signature negative", 90.0,  Sig { -3, 4 }, 1.0, 0.0,  90.0,  4, 4, 1.0, true },
         { "position NaN",       90.0,  Sig { 4, 4 }, notANumber,  notANumber,  90.0,  4, 4, 0.0, false },
         { "position infinite",  90.0,  Sig { 4, 4 }, -infinity, infinity,  90.0,  4, 4, 0.0, false },
+        { "position absurd",    90.0,  Sig { 4, 4 }, -1e300, 1e300,  90.0,  4, 4, 0.0, false },
+        { "position far",       90.0,  Sig { 4, 4 }, 1e9, -1e9,  90.0,  4, 4, 1e9, true },
     };
 
     for (const auto& c : cases)

@@ -557,7 +557,7 @@ TEST_F (ProcessorStateTest, FuzzedHostStatesNeverCrashOrLeaveValuesOutOfRange)
             ASSERT_TRUE (value >= 0.0f && value <= 1.0f) << parameter->getName (50) << " " << value << " round " << round;
         }
 
-        for (auto step : processor->sequencerSteps)
+        for (const auto& step : processor->sequencerSteps)
             ASSERT_TRUE (step == 0 || step == 1);
 
         ASSERT_NE (takeRequests (*processor).fade, VexaProcessor::holdPresetFade) << "every application completes";
@@ -649,10 +649,12 @@ TEST (ProcessorStateAudioThread, TheNextBlockSilencesTheInputAndStartsTheFadeIn)
     for (int i = 0; i < fadeSteps + 10; ++i)
         fade.push_back (p.presetFade.getNextValue());
 
-    EXPECT_NEAR (fade.front(), 1.0f / static_cast<float> (fadeSteps), 1.0e-6f);
-    EXPECT_NEAR (fade[static_cast<size_t> (fadeSteps / 2 - 1)], 0.5f, 1.0e-3f);
-    EXPECT_NEAR (fade[static_cast<size_t> (fadeSteps - 2)], 1.0f - 1.0f / static_cast<float> (fadeSteps), 1.0e-3f);
-    EXPECT_EQ (fade[static_cast<size_t> (fadeSteps - 1)], 1.0f);
+    // The block itself ran the first blockSize steps of the fade on its input.
+    const auto ran = static_cast<size_t> (blockSize);
+    EXPECT_NEAR (fade.front(), static_cast<float> (blockSize + 1) / static_cast<float> (fadeSteps), 1.0e-6f);
+    EXPECT_NEAR (fade[static_cast<size_t> (fadeSteps / 2 - 1) - ran], 0.5f, 1.0e-3f);
+    EXPECT_NEAR (fade[static_cast<size_t> (fadeSteps - 2) - ran], 1.0f - 1.0f / static_cast<float> (fadeSteps), 1.0e-3f);
+    EXPECT_EQ (fade[static_cast<size_t> (fadeSteps - 1) - ran], 1.0f);
     EXPECT_EQ (fade.back(), 1.0f);
 }
 

@@ -93,7 +93,7 @@ TEST (VexaProcessor, InstancesCreatedOnSeveralThreadsShareOneStore)
         EXPECT_EQ (processors[i]->sharedData, processors[0]->sharedData);
 }
 
-TEST (VexaProcessor, MonoBlockPassesThroughTheSpine)
+TEST (VexaProcessor, MonoBlockLongerThanPreparedGoesThroughTheChain)
 {
     VexaProcessor p;
     p.prepareToPlay (44100.0, 64);
@@ -105,6 +105,7 @@ TEST (VexaProcessor, MonoBlockPassesThroughTheSpine)
     juce::MidiBuffer midi;
     p.processBlock (mono, midi);
 
+    // With default settings the chain's only effect is the output limiter.
     for (int i = 0; i < mono.getNumSamples(); ++i)
-        EXPECT_FLOAT_EQ (mono.getSample (0, i), original.getSample (0, i));
+        EXPECT_NEAR (mono.getSample (0, i), std::tanh (1.125f * original.getSample (0, i)), 1.0e-6f);
 }

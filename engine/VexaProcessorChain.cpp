@@ -1,0 +1,376 @@
+// The effect chain: the dry copy, the oversampled per-sample stages, output gain,
+// dry/wet mix, meter and the bypass crossfade.
+#include "engine/VexaProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+// Natural-log spans of the Trip-modulated frequency controls.
+const float logJitterLow = std::log (50.0f);
+const float logJitterSpan = std::log (180.0f) - std::log (50.0f);
+const float logShifterLow = std::log (1.0f);
+const float logShifterSpan = std::log (10000.0f) - std::log (1.0f);
+
+constexpr double twoPi = juce::MathConstants<double>::twoPi;
+constexpr float halfPi = 1.5707964f;
+
+inline float clampUnit (float x) noexcept { return juce::jlimit (0.0f, 1.0f, x); }
+inline float clampSymmetric (float x, float limit) noexcept { return juce::jlimit (-limit, limit, x); }
+
+// Trip modulation of one control: its base value moved by the LFO (0..1) times
+// the signed amount (-100..100), held to 0..1.
+inline float modulate (float base, float amount, float lfo) noexcept
+{
+    return clampUnit (base + amount / 100.0f * lfo);
+}
+
+inline void wrapPhase (double& phase) noexcept
+{
+    // One subtraction serves every increment the controls can produce (below
+    // 2 pi per sample); fmod catches anything larger without looping.
+    if (phase >= twoPi)
+        phase -= twoPi;
+
+    if (! (phase < twoPi && phase >= 0.0))
+        phase = std::isfinite (phase) ? std::fmod (std::abs (phase), twoPi) : 0.0;
+}
+
+// Replaces anything non-finite the host hands in with silence, so that one bad
+// sample cannot poison the feedback path and the filters for good.
+inline void sanitise (float* samples, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        if (! std::isfinite (samples[i]))
+            samples[i] = 0.0f;
+}
+} // namespace
+
+void VexaProcessor::passDelayedDry (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    // Fully bypassed: the input still runs through the dry delay, so the output
+    // stays as late as the latency the host compensates for, and leaving bypass
+    // crossfades from the very signal that is sounding.
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        sanitise (buffer.getWritePointer (ch), numSamples);
+        dryBuffer.copyFrom (ch, 0, buffer, ch, 0, numSamples);
+    }
+
+    dryDelay.process (dryBuffer.getWritePointer (0), dryBuffer.getWritePointer (1), numSamples);
+
+    for (int ch = 0; ch < 2; ++ch)
+        buffer.copyFrom (ch, 0, dryBuffer, ch, 0, numSamples);
+}
+
+void VexaProcessor::processChain (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    if (numSamples < 1)
+        return;
+
+    if (fullyBypassed)
+    {
+        passDelayedDry (buffer, numSamples);
+        return;
+    }
+
+    auto* left = buffer.getWritePointer (0);
+    auto* right = buffer.getWritePointer (1);
+    sanitise (left, numSamples);
+    sanitise (right, numSamples);
+
+    for (int ch = 0; ch < 2; ++ch)
+        dryBuffer.copyFrom (ch, 0, buffer, ch, 0, numSamples);
+
+    auto* dryLeft = dryBuffer.getWritePointer (0);
+    auto* dryRight = dryBuffer.getWritePointer (1);
+    dryDelay.process (dryLeft, dryRight, numSamples);
+
+    presetFade.applyToStereo (left, right, numSamples);
+
+    auto& oversampler = *oversamplers[oversamplingIndex.load (std::memory_order_relaxed)];
+    float* channels[] = { left, right };
+    juce::dsp::AudioBlock<float> hostBlock (channels, 2, static_cast<size_t> (numSamples));
+    auto processingBlock = oversampler.processSamplesUp (hostBlock);
+
+    processStages (processingBlock.getChannelPointer (0), processingBlock.getChannelPointer (1),
+                   static_cast<int> (processingBlock.getNumSamples()));
+
+    oversampler.processSamplesDown (hostBlock);
+
+    output->applyGainRamp (left, right, numSamples);
+
+    auto& mixRamp = mix->ramp;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto m = mixRamp.getNextValue();
+        left[i] = dryLeft[i] + (left[i] - dryLeft[i]) * m;
+        right[i] = dryRight[i] + (right[i] - dryRight[i]) * m;
+    }
+
+    meterFollower.processBlock (numSamples, channels);
+
+    applyBypassCrossfade (buffer, dryBuffer, numSamples);
+}
+
+void VexaProcessor::processStages (float* left, float* right, int numSamples) noexcept
+{
+    // Switches and choices are read once for the block.
+    const auto jitterOn = jitter->isOn();
+    const auto shifterOn = freqShifter->isOn();
+    const auto shiftUp = freqShifterDirection->isOn();
+    const auto tripOn = tripEnable->isOn();
+    const auto limiterOn = outputLimiter->isOn();
+    const auto noiseEnvOn = noiseEnv->isOn();
+    const auto lineSelectorOn = lineSelector->getIndex() > 0;
+    const auto drift = diodeTemperatureDrift.load (std::memory_order_relaxed);
+    // The noise trim follows the control, not the oversampler: "4x" runs at 2x
+    // but keeps the level of OFF.
+    const auto noiseTrim = oversampling->getIndex() == 1 ? 1.412538f : 1.0f;
+    const auto clicksRun = ! (sequencerTrigger->isOn() && ! hostIsPlaying);
+
+    const auto jitterFreqBase = jitterFreq->getValue();
+    const auto shifterHzBase = freqShifterHz->getValue();
+
+    const auto base = phaseIncrementBase.load (std::memory_order_relaxed);
+    auto shiftIncrement = shifterIncrement.load (std::memory_order_relaxed);
+
+    auto& feedbackRamp = feedback->ramp;
+    auto& inputRamp = input->ramp;
+    auto& volumeRamp = sequencerVolume->ramp;
+    auto& phaseHitRamp = phaseHit->ramp;
+    auto& ampHitRamp = ampHit->ramp;
+    auto& dropOutRamp = dropOut->ramp;
+    auto& easterEggRamp = easterEgg->ramp;
+    auto& noiseRamp = noise->ramp;
+    auto& leakageRamp = freqShifterLeakage->ramp;
+    auto& harmonic3PhaseRamp = harmonic3rdPhase->ramp;
+    auto& harmonic2Ramp = harmonic2nd->ramp;
+    auto& harmonic3Ramp = harmonic3rd->ramp;
+    auto& harmonic2OnRamp = harmonic2ndBypass->ramp;
+    auto& harmonic3OnRamp = harmonic3rdBypass->ramp;
+
+    float shownJitter = modulatedJitterFreq.load (std::memory_order_relaxed);
+    float shownShifter = modulatedShifterHz.load (std::memory_order_relaxed);
+    float shownHarmonic2 = modulatedHarmonic2nd.load (std::memory_order_relaxed);
+    float shownHarmonic3 = modulatedHarmonic3rd.load (std::memory_order_relaxed);
+    float shownFeedback = modulatedFeedback.load (std::memory_order_relaxed);
+    float shownNoise = modulatedNoise.load (std::memory_order_relaxed);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        float x[2] = { left[i], right[i] };
+
+        // Trip LFO, 0..1, drawn on every sample so its phase runs on.
+        const auto trip = 0.5f * tripLfo.getNextSample() + 0.5f;
+
+        const auto feedbackLevel = feedbackRamp.getNextValue();
+        auto feedbackAmount = feedbackLevel * feedbackLevel * feedbackLevel * 0.9f;
+
+        // Feedback return, soft-limited on its way back in.
+        if (feedbackMemory[0] != 0.0f || feedbackMemory[1] != 0.0f)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                feedbackMemory[ch] = std::erf (feedbackMemory[ch]);
+                x[ch] = clampSymmetric (x[ch] + feedbackMemory[ch], 12.0f);
+            }
+        }
+        else
+        {
+            x[0] = clampSymmetric (x[0], 12.0f);
+            x[1] = clampSymmetric (x[1], 12.0f);
+        }
+
+        const auto inputGain = inputRamp.getNextValue();
+        x[0] *= inputGain;
+        x[1] *= inputGain;
+
+        if (clicksRun)
+        {
+            const auto volume = volumeRamp.getNextValue();
+            const auto click = pulseSequencer.processSample() * volume * volume;
+            x[0] += click;
+            x[1] += click;
+        }
+
+        const auto phaseFlip = 1.0f - 2.0f * phaseHitRamp.getNextValue();
+        const auto ampBoost = 1.0f + 1.5f * ampHitRamp.getNextValue();
+        const auto dropCut = 1.0f - 1.5f * dropOutRamp.getNextValue();
+        const auto egg = easterEggLfo.getNextSample();
+        const auto eggGain = 1.0f - easterEggRamp.getNextValue() * egg;
+
+        for (auto& sample : x)
+        {
+            sample *= phaseFlip;
+            sample *= ampBoost;
+            sample *= dropCut;
+            sample *= eggGain;
+        }
+
+        // Noise: a two-word xor/add generator, cubed amount.
+        {
+            auto level = noiseRamp.getNextValue();
+
+            if (tripOn)
+            {
+                level = modulate (level, tripNoise->ramp.getNextValue(), trip);
+                shownNoise = level;
+            }
+
+            const auto previous = noiseState[1];
+            noiseState[0] ^= noiseState[1];
+            noiseState[1] = noiseState[0] + noiseState[1];
+            auto n = static_cast<float> (static_cast<std::int32_t> (previous)) * noiseScale * (level * level * level);
+
+            if (noiseEnvOn)
+                n *= noiseFollower.processSample (2.0f * (x[0] + x[1]));
+
+            n *= noiseTrim;
+            x[0] += n;
+            x[1] += n;
+        }
+
+        if (jitterOn)
+        {
+            if (tripOn)
+            {
+                shownJitter = modulate (jitterFreqBase, tripJitterFreq->ramp.getNextValue(), trip);
+                jitterIncrement = static_cast<double> (std::exp (logJitterLow + shownJitter * logJitterSpan)) * base;
+            }
+
+            const auto theta = std::sin (jitterPhase) * jitterDepth;
+            const auto c = static_cast<float> (std::cos (theta));
+            const auto s = static_cast<float> (std::sin (theta));
+            jitterPhase += jitterIncrement;
+
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                float lagging, leading;
+                jitterHilbert.process (ch, x[ch], lagging, leading);
+                x[ch] = c * leading + s * lagging;
+            }
+
+            wrapPhase (jitterPhase);
+        }
+
+        if (shifterOn)
+        {
+            if (tripOn)
+            {
+                shownShifter = modulate (shifterHzBase, tripFreqShifter->ramp.getNextValue(), trip);
+                shiftIncrement = static_cast<double> (std::exp (logShifterLow + shownShifter * logShifterSpan)) * base;
+            }
+
+            const auto leakage = leakageRamp.getNextValue();
+            const auto k = 0.9f * leakage * leakage;
+            const auto c = static_cast<float> (std::cos (shifterPhase));
+            const auto s = static_cast<float> (std::sin (shifterPhase));
+            shifterPhase += shiftIncrement;
+
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                const auto leak = x[ch] * k;
+                float lagging, leading;
+                shifterHilbert.process (ch, x[ch], lagging, leading);
+                const auto shifted = shiftUp ? s * leading + c * lagging
+                                             : c * leading + s * lagging;
+                x[ch] = std::tanh (shifted + leak);
+            }
+
+            wrapPhase (shifterPhase);
+        }
+
+        // Harmonic levels and path switches advance every sample; a path whose
+        // weight is zero contributes nothing and is not computed.
+        auto level2 = harmonic2Ramp.getNextValue();
+        auto level3 = harmonic3Ramp.getNextValue();
+
+        if (tripOn)
+        {
+            level2 = modulate (level2, tripHarmonic2nd->ramp.getNextValue(), trip);
+            level3 = modulate (level3, tripHarmonic3rd->ramp.getNextValue(), trip);
+            shownHarmonic2 = level2;
+            shownHarmonic3 = level3;
+        }
+
+        const auto weight2 = harmonic2OnRamp.getNextValue() * level2;
+        const auto weight3 = harmonic3OnRamp.getNextValue() * level3 * (0.9f * 2.0f);
+        const auto thirdPolarity = 2.0f * harmonic3PhaseRamp.getNextValue() - 1.0f;
+
+        if (drift)
+            diode.setTemperature ((0.5 * static_cast<double> (driftLfo.getNextSample()) + 0.5) * 40.0 + 25.0);
+
+        if (weight2 != 0.0f || weight3 != 0.0f)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                auto harmonics = 0.0f;
+
+                if (weight2 != 0.0f)
+                {
+                    const auto u = harmonic2PreShelf[ch].processSingleSampleRaw (2.818383f * x[ch]);
+                    const auto y = (2.0f / halfPi) * std::atan (0.5f * halfPi * u);
+                    const auto d = diode.processSample (ch, y);
+                    const auto h2 = harmonic2Gain * harmonic2PostShelfB[ch].processSingleSampleRaw (
+                                                        harmonic2PostShelfA[ch].processSingleSampleRaw (d));
+                    harmonics += h2 * weight2;
+                }
+
+                if (weight3 != 0.0f)
+                {
+                    const auto z = harmonic3PreShelf[ch].processSingleSampleRaw (x[ch] * 2.8117065f * 1.25f * thirdPolarity);
+                    const auto e = std::erf (z);
+                    const auto t = e + 0.3287f * (std::tanh (z) - e);
+                    const auto h3 = harmonic3Gain * harmonic3PostShelfB[ch].processSingleSampleRaw (
+                                                        harmonic3PostShelfA[ch].processSingleSampleRaw (t));
+                    harmonics += h3 * weight3;
+                }
+
+                x[ch] += clampSymmetric (harmonics, 2.0f);
+            }
+        }
+
+        if (lineSelectorOn)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                x[ch] = selectorLowPass.processSample (selectorHighPass.processSample (x[ch], ch), ch);
+        }
+
+        if (tripOn)
+        {
+            // The feedback control is drawn a second time here, so its ramp runs
+            // twice as fast while Trip is on.
+            shownFeedback = modulate (feedbackRamp.getNextValue(), tripFeedback->ramp.getNextValue(), trip);
+            feedbackAmount = shownFeedback * shownFeedback * shownFeedback * 0.9f;
+        }
+
+        for (int ch = 0; ch < 2; ++ch)
+            feedbackMemory[ch] = feedbackLowPass.processSample (feedbackAmount * x[ch], ch);
+
+        for (auto& sample : x)
+        {
+            if (limiterOn)
+                sample = std::tanh (1.125f * sample);
+
+            sample = clampSymmetric (sample, 2.0f);
+        }
+
+        left[i] = x[0];
+        right[i] = x[1];
+    }
+
+    if (tripOn)
+    {
+        shifterIncrement.store (shiftIncrement, std::memory_order_relaxed);
+        modulatedJitterFreq.store (shownJitter, std::memory_order_relaxed);
+        modulatedShifterHz.store (shownShifter, std::memory_order_relaxed);
+        modulatedHarmonic2nd.store (shownHarmonic2, std::memory_order_relaxed);
+        modulatedHarmonic3rd.store (shownHarmonic3, std::memory_order_relaxed);
+        modulatedFeedback.store (shownFeedback, std::memory_order_relaxed);
+        modulatedNoise.store (shownNoise, std::memory_order_relaxed);
+    }
+}

@@ -1,0 +1,234 @@
+// Preparation of the effect chain and the coefficients derived from parameters.
+#include "engine/VexaProcessor.h"
+
+#include <cmath>
+
+#include "engine/LineSelectorTable.h"
+
+namespace
+{
+// Exponents of the fixed harmonic-path shelves and gains.
+const float harmonic2PreShelfGain = std::pow (10.0f, 0.22811998149007567f);
+const float harmonic2PostShelfGain = std::pow (10.0f, 0.07439998492598536f);
+const float harmonic3PreShelfGain = std::pow (10.0f, 0.24671998107433324f);
+const float harmonic3PostShelfGain = std::pow (10.0f, 0.07607998488843443f);
+
+constexpr double twoPi = juce::MathConstants<double>::twoPi;
+
+void settleTripOutputFilter (SmoothedLfo& lfo, int waveIndex) noexcept
+{
+    // Sample-and-hold steps must stay steps; every other shape is smoothed.
+    lfo.smoothOutput = waveIndex != LfoShape::sampleAndHold;
+    lfo.updateOutputFilter();
+}
+} // namespace
+
+void VexaProcessor::initialiseChain()
+{
+    tripLfo.setWave (1);
+    driftLfo.setWave (0);
+    selectorHighPass.mode = StateVariableFilter::highPass;
+    selectorLowPass.mode = StateVariableFilter::lowPass;
+}
+
+void VexaProcessor::prepareWorkBuffers (int numSamples)
+{
+    workBuffer.setSize (2, numSamples, false, false, true);
+    dryBuffer.setSize (2, numSamples, false, false, true);
+}
+
+void VexaProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    currentSampleRate = std::isfinite (sampleRate) && sampleRate > 0.0 ? sampleRate : 44100.0;
+    currentBlockSize = maximumExpectedSamplesPerBlock >= 1 ? maximumExpectedSamplesPerBlock : 256;
+
+    prepareWorkBuffers (currentBlockSize);
+
+    // The host prepares while no block runs: pending state requests are dropped,
+    // as preparation clears the states and settles the fade itself.
+    presetFadeRequest.store (noPresetFadeRequest);
+    dspResetRequested.store (false);
+
+    // Every oversampler a later "Oversampling" change can select is made ready
+    // here, off the audio thread, so that the re-preparation that change causes
+    // at the start of a block finds nothing left to allocate.
+    for (auto* oversampler : oversamplers)
+        oversampler->initProcessing (static_cast<size_t> (currentBlockSize));
+
+    prepareProcessing();
+}
+
+int VexaProcessor::oversamplerLatency() const noexcept
+{
+    // Ties go to even, as the default rounding mode does.
+    return static_cast<int> (std::lrint (oversamplers[oversamplingIndex.load()]->getLatencyInSamples()));
+}
+
+void VexaProcessor::prepareProcessing() noexcept
+{
+    const auto sr = currentSampleRate;
+
+    // "4x" runs the same 2x oversampler as "2X".
+    const auto index = juce::jlimit (0, 1, juce::roundToInt (oversampling->getIndex()));
+    oversamplingIndex.store (index);
+    oversamplingFactor = 1 << index;
+    const auto fs = sr * oversamplingFactor;
+
+    oversamplers[index]->reset();
+    const auto latency = oversamplerLatency();
+    setLatencySamples (latency);
+    dryDelay.setLatency (latency);
+
+    for (auto* parameter : getParameters())
+    {
+        if (auto* floatParameter = dynamic_cast<vorel::VorelParameterFloat*> (parameter))
+            floatParameter->ramp.reset (fs, 0.01);
+        else if (auto* boolParameter = dynamic_cast<vorel::VorelParameterBool*> (parameter))
+            boolParameter->ramp.reset (fs, 0.01);
+    }
+
+    phaseHit->ramp.reset (sr, 0.001);
+
+    presetFade.reset (sr, 0.666);
+    presetFade.setCurrentAndTargetValue (1.0f);
+
+    crossfade.prepare (sr, 20.0);
+
+    noiseFollower.setup (static_cast<int> (fs), 50.0, 1000.0, 1.0);
+    feedbackLowPass.prepare (fs, 0.01f);
+
+    shifterHilbert.build();
+    jitterHilbert.build();
+
+    diode.prepare (fs);
+    diode.type = 3;
+    diode.temperature = 65.0;
+    diode.resistance = 10000.0;
+    diode.capacitance = 8.337940568643786e-10;
+    diode.dirty = true;
+
+    const auto setShelf = [fs] (juce::IIRFilter (&filters)[2], double cutoff, float gainFactor)
+    {
+        const auto coefficients = juce::IIRCoefficients::makeHighShelf (fs, cutoff, 1.0 / std::sqrt (2.0), gainFactor);
+
+        for (auto& filter : filters)
+            filter.setCoefficients (coefficients);
+    };
+
+    setShelf (harmonic2PreShelf, 700.0, harmonic2PreShelfGain);
+    setShelf (harmonic2PostShelfA, 500.0, harmonic2PostShelfGain);
+    setShelf (harmonic2PostShelfB, 700.0, 1.0f / harmonic2PreShelfGain);
+    setShelf (harmonic3PreShelf, 700.0, harmonic3PreShelfGain);
+    setShelf (harmonic3PostShelfA, 500.0, harmonic3PostShelfGain);
+    setShelf (harmonic3PostShelfB, 700.0, 1.0f / harmonic3PreShelfGain);
+    harmonic2Gain = std::pow (10.0f, -0.03719999246299268f);
+    harmonic3Gain = std::pow (10.0f, -0.03803999244421721f);
+
+    driftLfo.prepare (fs);
+    driftLfo.setRate (0.00666);
+    easterEggLfo.prepare (fs);
+    easterEggLfo.setRate (42.0);
+    tripLfo.prepare (fs);
+    settleTripOutputFilter (tripLfo, tripWave->getIndex());
+
+    meterFollower.setup (static_cast<int> (fs), 66.0, 1550.0, 1.0);
+
+    feedbackMemory[0] = feedbackMemory[1] = 0.0f;
+
+    selectorHighPass.prepare (fs);
+    selectorLowPass.prepare (fs);
+
+    pulseSequencer.preparePulseTable (fs);
+
+    updateParameters();
+    reset();
+
+    parametersChanged.exchange (false);
+    oversamplingChanged.exchange (false);
+}
+
+void VexaProcessor::updateParameters()
+{
+    const auto fs = currentSampleRate * oversamplingFactor;
+    const auto base = twoPi / fs;
+
+    phaseIncrementBase.store (base);
+    jitterIncrement = static_cast<double> (jitterFreq->get()) * base;
+    jitterDepth = static_cast<double> (jitterDeg->getValue()) * 72.0 / 180.0 * juce::MathConstants<double>::pi;
+    shifterIncrement.store (static_cast<double> (freqShifterHz->get()) * base);
+
+    // "Line Selector": the band edges from the table, the Q controls scaled so
+    // that the narrower lines may resonate more.
+    const auto line = lineSelector->getIndex();
+    const auto cutoffs = LineSelectorTable::cutoffsFor (line, lineSelectorWidth->getValue());
+    selectorHighPass.setCutoff (cutoffs.highPassHz);
+    selectorLowPass.setCutoff (cutoffs.lowPassHz);
+
+    const auto qScale = 0.65 + 0.35 * static_cast<double> (lineSelector->getValue());
+    selectorHighPass.setResonance (static_cast<float> (qScale * static_cast<double> (lineSelectorHpQ->getValue())));
+    selectorLowPass.setResonance (static_cast<float> (qScale * static_cast<double> (lineSelectorLpQ->getValue())));
+
+    auto feedbackCutoff = static_cast<double> (feedbackLp->get());
+    feedbackCutoff = feedbackCutoff < 1.0 ? 1.0 : juce::jmin (feedbackLowPass.maxCutoff, feedbackCutoff);
+    feedbackLowPass.setCutoff (feedbackCutoff);
+
+    if (! diodeTemperatureDrift.load())
+    {
+        diode.temperature = 65.0;
+        diode.dirty = true;
+    }
+
+    auto& sequencer = pulseSequencer;
+    const auto sequencerSynced = sequencerSync->isOn();
+
+    if (! sequencerSynced)
+    {
+        const auto v = sequencerRate->getValue();
+        const auto rate = juce::jmax (0.1f, std::exp (std::log (0.1f) + v * (std::log (50.0f) - std::log (0.1f))));
+        sequencer.freeRate = rate;
+        sequencer.samplesPerStep = sequencer.tableRate / static_cast<double> (rate);
+    }
+
+    sequencer.synced = sequencerSynced;
+    sequencer.length = juce::jlimit (1, PulseSequencer::maxSteps, sequencerLength->getIndex() + 1);
+    sequencer.enabled = sequencerEnable->isOn();
+
+    if (! tripSync->isOn())
+    {
+        const auto v = tripSpeed->getValue();
+        const auto rate = juce::jmax (0.01f, std::exp (std::log (0.01f) + v * (std::log (50.0f) - std::log (0.01f))));
+        tripLfo.setRate (static_cast<double> (rate));
+    }
+
+    const auto wave = tripWave->getIndex();
+    tripLfo.setWave (wave);
+    settleTripOutputFilter (tripLfo, wave);
+
+    // "Bypass" on means processing.
+    setBypassed (! bypass->isOn());
+}
+
+void VexaProcessor::reset()
+{
+    feedbackMemory[0] = feedbackMemory[1] = 0.0f;
+    shifterHilbert.reset();
+    jitterHilbert.reset();
+    jitterPhase = 0.0;
+    feedbackLowPass.reset();
+    selectorHighPass.reset();
+    selectorLowPass.reset();
+    shifterPhase = 0.0;
+}
+
+void VexaProcessor::releaseResources()
+{
+    feedbackLowPass.reset();
+    diode.reset();
+
+    for (auto* shelves : { harmonic2PreShelf, harmonic2PostShelfA, harmonic2PostShelfB,
+                           harmonic3PreShelf, harmonic3PostShelfA, harmonic3PostShelfB })
+        for (int ch = 0; ch < 2; ++ch)
+            shelves[ch].reset();
+
+    reset();
+}

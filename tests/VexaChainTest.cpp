@@ -1,0 +1,685 @@
+#include <cmath>
+#include <complex>
+#include <functional>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "AllocationCounter.h"
+#include "ChainTestHelpers.h"
+
+using namespace chain_testing;
+
+namespace
+{
+// A processor with a steerable transport, prepared at 48 kHz in 512-sample blocks.
+struct Chain : testing::Test
+{
+    static constexpr double rate = 48000.0;
+    static constexpr int blockSize = 512;
+
+    Chain()
+    {
+        p.setPlayHead (&playHead);
+        playHead.info.setBpm (120.0);
+        playHead.info.setTimeSignature (juce::AudioPlayHead::TimeSignature { 4, 4 });
+    }
+
+    void prepareDefault() { prepare (p, rate, blockSize); }
+
+    VexaProcessor p;
+    TestPlayHead playHead;
+};
+
+// Levels of a constant input that the chain leaves constant (every stage off).
+juce::AudioBuffer<float> levels (const std::vector<float>& values, int repeat)
+{
+    juce::AudioBuffer<float> buffer (2, static_cast<int> (values.size()) * repeat);
+
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+        for (int ch = 0; ch < 2; ++ch)
+            buffer.setSample (ch, i, values[static_cast<size_t> (i / repeat)] * (ch == 0 ? 1.0f : -1.0f));
+
+    return buffer;
+}
+} // namespace
+
+TEST_F (Chain, DefaultsShapeEverySampleWithTheLimiterOnly)
+{
+    prepareDefault();
+
+    const std::vector<float> values { 0.0f, 0.1f, -0.3f, 0.5f, 0.9f, -1.0f, 1.7f, -3.0f };
+    auto buffer = levels (values, blockSize);
+    processInBlocks (p, buffer, blockSize);
+
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        const auto x = values[static_cast<size_t> (i / blockSize)];
+        ASSERT_NEAR (buffer.getSample (0, i), std::tanh (1.125f * x), 1.0e-6f) << "sample " << i;
+        ASSERT_NEAR (buffer.getSample (1, i), std::tanh (-1.125f * x), 1.0e-6f) << "sample " << i;
+    }
+}
+
+TEST_F (Chain, WithoutTheLimiterTheOutputIsClampedToTwo)
+{
+    setOn (p.outputLimiter, false);
+    prepareDefault();
+
+    const std::vector<float> values { 0.25f, -1.5f, 1.99f, 2.5f, -7.0f };
+    auto buffer = levels (values, blockSize);
+    processInBlocks (p, buffer, blockSize);
+
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        const auto x = values[static_cast<size_t> (i / blockSize)];
+        ASSERT_FLOAT_EQ (buffer.getSample (0, i), juce::jlimit (-2.0f, 2.0f, x)) << "sample " << i;
+    }
+}
+
+TEST_F (Chain, PreparationFallsBackOnNonsenseAndSettlesEveryRamp)
+{
+    setPlain (p.output, 0.25f);
+    setPlain (p.mix, 1.0f);
+    setOn (p.outputLimiter, false);
+    prepare (p, 0.0, 0);
+
+    EXPECT_EQ (p.currentSampleRate, 44100.0);
+    EXPECT_EQ (p.currentBlockSize, 256);
+    EXPECT_EQ (p.presetFade.getNextValue(), 1.0f);
+
+    // The first block already uses the output gain the control holds.
+    juce::AudioBuffer<float> buffer (2, 256);
+    buffer.clear();
+    juce::FloatVectorOperations::fill (buffer.getWritePointer (0), 1.0f, 256);
+    juce::MidiBuffer midi;
+    p.processBlock (buffer, midi);
+
+    for (int i = 0; i < 256; ++i)
+        ASSERT_NEAR (buffer.getSample (0, i), 0.25f, 1.0e-6f) << "sample " << i;
+}
+
+TEST_F (Chain, ControlsReachTheirCoefficients)
+{
+    setIndex (p.lineSelector, 3);              // C
+    setPlain (p.lineSelectorWidth, 0.5f);
+    p.sequencerRate->setValue (0.0f);           // free: 0.1 Hz
+    p.tripSpeed->setValue (0.0f);               // free: 0.01 Hz
+    setOn (p.tripSync, false);
+    setIndex (p.sequencerLength, 7);            // "8"
+    setIndex (p.oversampling, 2);               // "4x" runs the 2x oversampler
+    setOn (p.bypass, false);                    // off means bypassed
+    prepare (p, 44100.0, 256);
+
+    EXPECT_EQ (p.oversamplingIndex.load(), 1);
+    EXPECT_EQ (p.oversamplingFactor, 2);
+    const auto fs = 88200.0;
+
+    EXPECT_FLOAT_EQ (p.selectorHighPass.cutoff, 1331.0f);
+    EXPECT_FLOAT_EQ (p.selectorLowPass.cutoff, 10942.5f);
+    EXPECT_NEAR (p.pulseSequencer.samplesPerStep, 10.0 * fs, 0.1);
+    EXPECT_EQ (p.pulseSequencer.length, 8);
+    EXPECT_NEAR (p.tripLfo.rate, 0.01, 1.0e-9);
+    EXPECT_TRUE (p.bypassed);
+    EXPECT_DOUBLE_EQ (p.phaseIncrementBase.load(), juce::MathConstants<double>::twoPi / fs);
+}
+
+TEST_F (Chain, LatencyFollowsTheOversamplerAtEveryRate)
+{
+    for (auto sampleRate : { 44100.0, 48000.0, 96000.0 })
+    {
+        for (int choice : { 0, 1, 2 })
+        {
+            VexaProcessor q;
+            setIndex (q.oversampling, choice);
+            prepare (q, sampleRate, 256);
+
+            const auto expected = choice == 0 ? 0 : static_cast<int> (std::lrint (q.oversamplers[1]->getLatencyInSamples()));
+            EXPECT_EQ (q.getLatencySamples(), expected) << sampleRate << " Hz, choice " << choice;
+
+            if (choice > 0)
+            {
+                EXPECT_GT (expected, 0);
+            }
+        }
+    }
+}
+
+TEST_F (Chain, MixZeroGivesTheDryInputDelayedByTheReportedLatencyWhateverTheOutput)
+{
+    for (int choice : { 0, 1 })
+    {
+        VexaProcessor q;
+        setIndex (q.oversampling, choice);
+        setPlain (q.mix, 0.0f);
+        setPlain (q.output, 3.0f);
+        setOn (q.jitter, true);
+        prepare (q, rate, blockSize);
+        const auto latency = q.getLatencySamples();
+
+        auto input = sine (2, 8 * blockSize, 1234.5, rate, 0.7f);
+        auto output = input;
+        processInBlocks (q, output, blockSize);
+
+        // The delay glides to the latency over its first 441 samples, then holds.
+        for (int i = 441 + latency; i < output.getNumSamples(); ++i)
+            ASSERT_EQ (output.getSample (0, i), input.getSample (0, i - latency)) << "choice " << choice << ", sample " << i;
+    }
+}
+
+TEST_F (Chain, TheWetSignalIsAlignedWithTheDelayedDryCopy)
+{
+    // With every stage off the wet path is the oversampler alone: at "Mix" 50 %
+    // a tone adds up with its dry copy instead of cancelling against it.
+    setIndex (p.oversampling, 1);
+    setPlain (p.mix, 0.5f);
+    setOn (p.outputLimiter, false);
+    prepareDefault();
+
+    const auto frequency = 3000.0;
+    auto buffer = sine (2, 16 * blockSize, frequency, rate, 0.5f);
+    processInBlocks (p, buffer, blockSize);
+
+    const auto amplitude = toneAmplitude (buffer, 0, 4 * blockSize, 8 * blockSize, frequency, rate);
+    EXPECT_NEAR (amplitude, 0.5, 0.01);
+}
+
+TEST_F (Chain, TheFrequencyShifterMovesAToneByTheSetFrequency)
+{
+    for (bool up : { true, false })
+    {
+        VexaProcessor q;
+        setOn (q.freqShifter, true);
+        setOn (q.freqShifterDirection, up);
+        setPlain (q.freqShifterHz, 375.0f);
+        setOn (q.outputLimiter, false);
+        prepare (q, rate, blockSize);
+
+        const auto input = 1500.0;
+        auto buffer = sine (2, 24 * blockSize, input, rate, 0.25f);
+        processInBlocks (q, buffer, blockSize);
+
+        const auto shifted = up ? input + 375.0 : input - 375.0;
+        const auto mirror = up ? input - 375.0 : input + 375.0;
+        const auto start = 4 * blockSize, count = 16 * blockSize;
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            // The shifter's soft limit takes A^3/4 off the fundamental of a sine of amplitude A.
+            EXPECT_NEAR (toneAmplitude (buffer, ch, start, count, shifted, rate), 0.25 - 0.25 * 0.25 * 0.25 / 4.0, 0.002) << "up " << up;
+            EXPECT_LT (toneAmplitude (buffer, ch, start, count, input, rate), 0.0025) << "up " << up;
+            EXPECT_LT (toneAmplitude (buffer, ch, start, count, mirror, rate), 0.0025) << "up " << up;
+        }
+    }
+}
+
+TEST_F (Chain, TheLineSelectorKeepsOnlyItsBand)
+{
+    // Line D at full width: high-pass 3329 Hz, low-pass 6040 Hz, each with a
+    // resonance of 0.5 (Q 1). The expected gains are the analogue responses
+    // through the bilinear map that the filters implement.
+    const auto response = [] (double f)
+    {
+        const auto warp = [] (double hz) { return std::tan (juce::MathConstants<double>::pi * hz / rate); };
+        const std::complex<double> sHigh (0.0, warp (f) / warp (3329.0));
+        const std::complex<double> sLow (0.0, warp (f) / warp (6040.0));
+        const auto highPass = sHigh * sHigh / (sHigh * sHigh + sHigh + 1.0);
+        const auto lowPass = 1.0 / (sLow * sLow + sLow + 1.0);
+        return std::abs (highPass * lowPass);
+    };
+
+    for (auto frequency : { 200.0, 1000.0, 4500.0, 15000.0 })
+    {
+        VexaProcessor q;
+        setIndex (q.lineSelector, 4);
+        setPlain (q.lineSelectorWidth, 1.0f);
+        setOn (q.outputLimiter, false);
+        prepare (q, rate, blockSize);
+
+        auto buffer = sine (2, 16 * blockSize, frequency, rate, 0.1f);
+        processInBlocks (q, buffer, blockSize);
+
+        const auto gain = toneAmplitude (buffer, 0, 8 * blockSize, 8 * blockSize, frequency, rate) / 0.1;
+        EXPECT_NEAR (juce::Decibels::gainToDecibels (gain), juce::Decibels::gainToDecibels (response (frequency)), 0.25)
+            << frequency << " Hz";
+    }
+
+    EXPECT_LT (response (200.0), 0.01);
+    EXPECT_GT (response (4500.0), 1.0);
+}
+
+TEST_F (Chain, NoiseKeepsItsLevelWhenTwoTimesOversamplingHalvesItsBand)
+{
+    // Full noise is white with values in -1..1 (RMS 1/sqrt 3). At "2X" the
+    // oversampler drops half its band, and the trim of 1.412538 gives the level
+    // back; "4x" runs the same oversampler without the trim.
+    const double expected[] = { 1.0 / std::sqrt (3.0), 1.0 / std::sqrt (3.0), 1.0 / std::sqrt (6.0) };
+
+    for (int choice : { 0, 1, 2 })
+    {
+        VexaProcessor q;
+        setIndex (q.oversampling, choice);
+        setPlain (q.noise, 1.0f);
+        setOn (q.outputLimiter, false);
+        prepare (q, rate, blockSize);
+
+        juce::AudioBuffer<float> buffer (2, 40 * blockSize);
+        buffer.clear();
+        processInBlocks (q, buffer, blockSize);
+
+        EXPECT_NEAR (rms (buffer, 0, 4 * blockSize, 36 * blockSize), expected[choice], 0.02) << "choice " << choice;
+        // The same noise on both channels.
+        EXPECT_EQ (buffer.getSample (0, 10000), buffer.getSample (1, 10000));
+    }
+}
+
+TEST_F (Chain, FeedbackLeavesATailAfterAnImpulse)
+{
+    const auto tailEnergy = [] (float feedback)
+    {
+        VexaProcessor q;
+        setPlain (q.feedback, feedback);
+        setOn (q.outputLimiter, false);
+        prepare (q, rate, blockSize);
+
+        juce::AudioBuffer<float> buffer (2, 8 * blockSize);
+        buffer.clear();
+        buffer.setSample (0, 0, 1.0f);
+        buffer.setSample (1, 0, 1.0f);
+        processInBlocks (q, buffer, blockSize);
+        return rms (buffer, 0, 10, 4 * blockSize);
+    };
+
+    EXPECT_EQ (tailEnergy (0.0f), 0.0);
+    EXPECT_GT (tailEnergy (1.0f), 1.0e-3);
+}
+
+TEST_F (Chain, TripModulationMovesTheNoiseAndItsDisplay)
+{
+    setOn (p.tripEnable, true);
+    setOn (p.tripSync, false);
+    p.tripSpeed->setValue (1.0f);               // 50 Hz
+    setPlain (p.tripNoise, 100.0f);
+    setOn (p.outputLimiter, false);
+    prepareDefault();
+
+    juce::AudioBuffer<float> buffer (2, 20 * blockSize);
+    buffer.clear();
+    processInBlocks (p, buffer, blockSize);
+
+    // "Noise" stays at 0: only Trip can make it sound.
+    EXPECT_GT (rms (buffer, 0, 10 * blockSize, 10 * blockSize), 0.01);
+    const auto shown = p.modulatedNoise.load();
+    EXPECT_GE (shown, 0.0f);
+    EXPECT_LE (shown, 1.0f);
+    EXPECT_NE (shown, 0.5f);
+}
+
+TEST_F (Chain, MonoInputIsProcessedAsAStereoPair)
+{
+    // Reference: the same mono signal on both channels of a stereo processor.
+    VexaProcessor reference;
+    setOn (reference.freqShifter, true);
+    setPlain (reference.freqShifterHz, 200.0f);
+    prepare (reference, rate, blockSize);
+    auto stereo = sine (2, 4 * blockSize, 440.0, rate, 0.5f);
+    processInBlocks (reference, stereo, blockSize);
+
+    for (int outs : { 1, 2 })
+    {
+        VexaProcessor q;
+        auto layout = q.getBusesLayout();
+        layout.getChannelSet (true, 0) = juce::AudioChannelSet::mono();
+        layout.getChannelSet (false, 0) = outs == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+        ASSERT_TRUE (q.setBusesLayout (layout));
+        setOn (q.freqShifter, true);
+        setPlain (q.freqShifterHz, 200.0f);
+        prepare (q, rate, blockSize);
+
+        auto buffer = sine (outs, 4 * blockSize, 440.0, rate, 0.5f);
+
+        if (outs == 2)
+            buffer.clear (1, 0, buffer.getNumSamples()); // what a host leaves in an output-only channel
+
+        processInBlocks (q, buffer, blockSize);
+
+        for (int ch = 0; ch < outs; ++ch)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                ASSERT_EQ (buffer.getSample (ch, i), stereo.getSample (ch, i)) << outs << " outputs, channel " << ch << ", sample " << i;
+    }
+}
+
+TEST_F (Chain, TheHostsBypassPassesTheBufferAndAdvancesNothing)
+{
+    setOn (p.tripEnable, true);
+    prepareDefault();
+
+    auto buffer = sine (2, blockSize, 440.0, rate, 0.5f);
+    const auto original = buffer;
+    const auto tripPhase = p.tripLfo.phase;
+    juce::MidiBuffer midi;
+    p.processBlockBypassed (buffer, midi);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < blockSize; ++i)
+            ASSERT_EQ (buffer.getSample (ch, i), original.getSample (ch, i));
+
+    EXPECT_EQ (p.tripLfo.phase, tripPhase);
+}
+
+TEST_F (Chain, BypassCrossfadesFromProcessedToDryAndBack)
+{
+    setPlain (p.output, 0.5f);
+    setOn (p.outputLimiter, false);
+    prepare (p, 44100.0, 100);
+
+    const auto fadeLength = 882; // 20 ms at 44.1 kHz
+    juce::AudioBuffer<float> buffer (2, 40 * 100);
+    testing_helpers::fillConstant (buffer, 0.8f);
+    const auto step = 1.0f / 882.0f;
+
+    // Bypass on from sample 1000, off again from sample 2500 (block starts).
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> block (2, 100);
+
+    for (int start = 0; start < buffer.getNumSamples(); start += 100)
+    {
+        if (start == 1000)
+            setOn (p.bypass, false);
+        if (start == 2500)
+            setOn (p.bypass, true);
+
+        for (int ch = 0; ch < 2; ++ch)
+            block.copyFrom (ch, 0, buffer, ch, start, 100);
+
+        p.processBlock (block, midi);
+
+        for (int ch = 0; ch < 2; ++ch)
+            buffer.copyFrom (ch, start, block, ch, 0, 100);
+    }
+
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        float expected = 0.4f; // processed: half gain
+
+        if (i >= 1000 && i < 2500)
+        {
+            const auto k = static_cast<float> (i - 1000);
+            expected = i < 1000 + fadeLength ? 0.4f * (1.0f - k * step) + 0.8f * (k * step) : 0.8f;
+        }
+        else if (i >= 2500)
+        {
+            const auto k = static_cast<float> (i - 2500);
+            expected = i < 2500 + fadeLength ? 0.4f * (k * step) + 0.8f * (1.0f - k * step) : 0.4f;
+        }
+
+        ASSERT_NEAR (buffer.getSample (0, i), expected, 1.0e-4f) << "sample " << i;
+    }
+}
+
+TEST_F (Chain, FullBypassWithOversamplingStaysInTimeWithTheReportedLatency)
+{
+    setIndex (p.oversampling, 1);
+    setPlain (p.mix, 0.0f); // the wet signal plays no part: only the dry path's timing
+    prepareDefault();
+    const auto latency = p.getLatencySamples();
+    ASSERT_GT (latency, 0);
+
+    auto input = sine (2, 30 * blockSize, 700.0, rate, 0.6f);
+    auto output = input;
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> block (2, blockSize);
+
+    for (int b = 0; b < 30; ++b)
+    {
+        if (b == 4)
+            setOn (p.bypass, false);
+        if (b == 20)
+            setOn (p.bypass, true);
+
+        for (int ch = 0; ch < 2; ++ch)
+            block.copyFrom (ch, 0, output, ch, b * blockSize, blockSize);
+
+        p.processBlock (block, midi);
+
+        for (int ch = 0; ch < 2; ++ch)
+            output.copyFrom (ch, b * blockSize, block, ch, 0, blockSize);
+
+        if (b == 10)
+        {
+            EXPECT_TRUE (p.fullyBypassed);
+        }
+    }
+
+    // Through the fade in, the full bypass and the fade out, the output is the
+    // input as late as the host was told: no jump, no timing error.
+    EXPECT_EQ (p.getLatencySamples(), latency);
+
+    for (int i = 441 + latency; i < output.getNumSamples(); ++i)
+        ASSERT_NEAR (output.getSample (0, i), input.getSample (0, i - latency), 1.0e-5f) << "sample " << i;
+}
+
+TEST_F (Chain, HostBlocksLargerThanPreparedAreProcessedInPieces)
+{
+    VexaProcessor whole, pieces;
+
+    for (auto* q : { &whole, &pieces })
+    {
+        setOn (q->freqShifter, true);
+        setOn (q->jitter, true);
+        setIndex (q->oversampling, 1);
+        prepare (*q, rate, 64);
+    }
+
+    auto a = sine (2, 1000, 880.0, rate, 0.5f);
+    auto b = a;
+    juce::MidiBuffer midi;
+    whole.processBlock (a, midi);           // one block of 1000 samples, prepared for 64
+    processInBlocks (pieces, b, 64);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 1000; ++i)
+            ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << "channel " << ch << ", sample " << i;
+}
+
+TEST_F (Chain, ABlockBeforePreparationLeavesTheBufferAlone)
+{
+    auto buffer = sine (2, 300, 440.0, rate, 0.5f);
+    const auto original = buffer;
+    juce::MidiBuffer midi;
+    p.processBlock (buffer, midi);
+
+    for (int i = 0; i < 300; ++i)
+        ASSERT_EQ (buffer.getSample (0, i), original.getSample (0, i));
+}
+
+TEST_F (Chain, TheMomentarySwitchesAndInputGainScaleTheSignal)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (VexaProcessor&)> set;
+        float firstGain; // one step into the glide
+        float gain;
+    };
+
+    // "Phase Hit" glides over 48 samples (1 ms at 48 kHz), the rest over 480.
+    const Case cases[] = {
+        { "Phase Hit", [] (VexaProcessor& q) { setOn (q.phaseHit, true); }, 1.0f - 2.0f / 48.0f, -1.0f },
+        { "Amp Hit",   [] (VexaProcessor& q) { setOn (q.ampHit, true); }, 1.0f + 1.5f / 480.0f, 2.5f },
+        { "Drop Out",  [] (VexaProcessor& q) { setOn (q.dropOut, true); }, 1.0f - 1.5f / 480.0f, -0.5f },
+        { "Amp Hit and Drop Out", [] (VexaProcessor& q) { setOn (q.ampHit, true); setOn (q.dropOut, true); },
+          (1.0f + 1.5f / 480.0f) * (1.0f - 1.5f / 480.0f), -1.25f },
+        { "Input x2",  [] (VexaProcessor& q) { setPlain (q.input, 2.0f); }, 1.0f + 1.0f / 480.0f, 2.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        VexaProcessor q;
+        setOn (q.outputLimiter, false);
+        prepare (q, rate, blockSize);
+
+        // Switched after preparation, so each change glides in (10 ms; "Phase Hit" 1 ms).
+        c.set (q);
+        juce::AudioBuffer<float> buffer (2, 4 * blockSize);
+        testing_helpers::fillConstant (buffer, 0.4f);
+        processInBlocks (q, buffer, blockSize);
+
+        EXPECT_NEAR (buffer.getSample (0, 0), 0.4f * c.firstGain, 1.0e-6f) << c.what;
+        EXPECT_NEAR (buffer.getSample (0, buffer.getNumSamples() - 1), 0.4f * c.gain, 1.0e-5f) << c.what;
+        EXPECT_EQ (buffer.getSample (1, buffer.getNumSamples() - 1), buffer.getSample (0, buffer.getNumSamples() - 1)) << c.what;
+    }
+}
+
+TEST_F (Chain, EasterEggModulatesAt42Hz)
+{
+    setOn (p.easterEgg, true);
+    setOn (p.outputLimiter, false);
+    prepareDefault();
+
+    juce::AudioBuffer<float> buffer (2, 100 * blockSize);
+    testing_helpers::fillConstant (buffer, 0.5f);
+    processInBlocks (p, buffer, blockSize);
+
+    // x (1 - e): e is a 42 Hz sine through a 100 Hz one-pole low-pass.
+    const auto a = std::exp (-juce::MathConstants<double>::twoPi * 100.0 / rate);
+    const auto w = juce::MathConstants<double>::twoPi * 42.0 / rate;
+    const auto lowPass = (1.0 - a) / std::abs (1.0 - a * std::polar (1.0, -w));
+    const auto start = 20 * blockSize, count = 80 * blockSize;
+    EXPECT_NEAR (toneAmplitude (buffer, 0, start, count, 42.0, rate), 0.5 * lowPass, 0.005);
+}
+
+TEST_F (Chain, JitterIsAPhaseModulationOfTheSetDepthAndRate)
+{
+    // 36 degrees of depth at 93.75 Hz on a 1500 Hz tone: a carrier of J0(beta)
+    // and first sidebands of J1(beta) at 1500 -+ 93.75 Hz, beta = 36 deg in radians.
+    setOn (p.jitter, true);
+    setPlain (p.jitterFreq, 93.75f);
+    setOn (p.outputLimiter, false);
+    prepareDefault();
+
+    auto buffer = sine (2, 24 * blockSize, 1500.0, rate, 0.5f);
+    processInBlocks (p, buffer, blockSize);
+
+    const auto beta = 36.0 / 180.0 * juce::MathConstants<double>::pi;
+    const auto rateHz = static_cast<double> (p.jitterFreq->get());
+    const auto start = 4 * blockSize, count = 16 * blockSize;
+
+    EXPECT_NEAR (toneAmplitude (buffer, 0, start, count, 1500.0, rate), 0.5 * std::cyl_bessel_j (0.0, beta), 0.005);
+    EXPECT_NEAR (toneAmplitude (buffer, 0, start, count, 1500.0 + rateHz, rate), 0.5 * std::cyl_bessel_j (1.0, beta), 0.005);
+    EXPECT_NEAR (toneAmplitude (buffer, 0, start, count, 1500.0 - rateHz, rate), 0.5 * std::cyl_bessel_j (1.0, beta), 0.005);
+}
+
+TEST_F (Chain, ShifterLeakageMixesTheUnshiftedInputBackIn)
+{
+    setOn (p.freqShifter, true);
+    setPlain (p.freqShifterHz, 375.0f);
+    setPlain (p.freqShifterLeakage, 0.5f);
+    setOn (p.outputLimiter, false);
+    prepareDefault();
+
+    auto buffer = sine (2, 24 * blockSize, 1500.0, rate, 0.1f);
+    processInBlocks (p, buffer, blockSize);
+
+    // k = 0.9 x leakage^2 of the input, beside the shifted tone (small signals:
+    // the soft limit is nearly linear).
+    const auto start = 4 * blockSize, count = 16 * blockSize;
+    EXPECT_NEAR (toneAmplitude (buffer, 0, start, count, 1500.0, rate), 0.1 * 0.9 * 0.25, 0.002);
+    EXPECT_NEAR (toneAmplitude (buffer, 0, start, count, 1125.0, rate), 0.1, 0.003);
+}
+
+TEST_F (Chain, TheHarmonicPathsAddEvenAndOddHarmonics)
+{
+    const auto harmonics = [] (bool second, bool third)
+    {
+        VexaProcessor q;
+        setOn (q.harmonic2ndBypass, second);
+        setPlain (q.harmonic2nd, second ? 1.0f : 0.0f);
+        setOn (q.harmonic3rdBypass, third);
+        setPlain (q.harmonic3rd, third ? 1.0f : 0.0f);
+        setOn (q.outputLimiter, false);
+        prepare (q, rate, blockSize);
+
+        auto buffer = sine (2, 40 * blockSize, 187.5, rate, 0.5f);
+        processInBlocks (q, buffer, blockSize);
+        const auto start = 8 * blockSize, count = 32 * blockSize;
+        return std::make_pair (toneAmplitude (buffer, 0, start, count, 375.0, rate),
+                               toneAmplitude (buffer, 0, start, count, 562.5, rate));
+    };
+
+    const auto none = harmonics (false, false);
+    EXPECT_LT (none.first, 1.0e-6);
+    EXPECT_LT (none.second, 1.0e-6);
+
+    // The diode bends the two half-waves differently: even harmonics.
+    EXPECT_GT (harmonics (true, false).first, 0.01);
+
+    // The third-harmonic shaper is an odd function: odd harmonics only.
+    const auto odd = harmonics (false, true);
+    EXPECT_GT (odd.second, 0.01);
+    EXPECT_LT (odd.first, 1.0e-4);
+}
+
+TEST_F (Chain, NoiseEnvelopeFollowsTheInput)
+{
+    const auto noiseLevel = [] (float inputLevel)
+    {
+        VexaProcessor q;
+        setPlain (q.noise, 1.0f);
+        setOn (q.noiseEnv, true);
+        setOn (q.outputLimiter, false);
+        setPlain (q.mix, 1.0f);
+        prepare (q, rate, blockSize);
+
+        juce::AudioBuffer<float> buffer (2, 40 * blockSize);
+        testing_helpers::fillConstant (buffer, inputLevel);
+        processInBlocks (q, buffer, blockSize);
+
+        // What is left once the constant input is taken away is the noise.
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (0, i, buffer.getSample (0, i) - buffer.getSample (0, buffer.getNumSamples() - 1 - (i % 2)));
+
+        return rms (buffer, 0, 20 * blockSize, 20 * blockSize);
+    };
+
+    EXPECT_EQ (noiseLevel (0.0f), 0.0);
+    EXPECT_GT (noiseLevel (0.1f), 0.1);
+}
+
+TEST_F (Chain, TripMakesTheFeedbackRampRunTwiceAsFast)
+{
+    setOn (p.tripEnable, true);
+    prepareDefault();
+
+    setPlain (p.feedback, 0.5f);
+    juce::AudioBuffer<float> buffer (2, 240); // half of the 480-sample ramp at 48 kHz
+    buffer.clear();
+    juce::MidiBuffer midi;
+    p.processBlock (buffer, midi);
+
+    EXPECT_FALSE (p.feedback->ramp.isSmoothing());
+    EXPECT_FLOAT_EQ (p.feedback->ramp.current, 0.5f);
+}
+
+TEST_F (Chain, APresetFadeScalesBothChannelsAlike)
+{
+    setOn (p.outputLimiter, false);
+    prepareDefault();
+
+    p.presetFade.setCurrentAndTargetValue (0.0f);
+    p.presetFade.setTargetValue (1.0f);
+    const auto steps = static_cast<int> (std::floor (rate * 0.666));
+
+    juce::AudioBuffer<float> buffer (2, 64 * blockSize);
+    testing_helpers::fillConstant (buffer, 0.5f);
+    processInBlocks (p, buffer, blockSize);
+
+    for (int i : { 0, 1000, 16000, steps - 2 })
+    {
+        const auto expected = 0.5f * static_cast<float> (i + 1) / static_cast<float> (steps);
+        // The ramp adds its step each sample, so float rounding builds up a little.
+        EXPECT_NEAR (buffer.getSample (0, i), expected, 5.0e-4f) << "sample " << i;
+        EXPECT_EQ (buffer.getSample (1, i), buffer.getSample (0, i)) << "sample " << i;
+    }
+
+    EXPECT_EQ (buffer.getSample (0, steps + 10), 0.5f);
+}

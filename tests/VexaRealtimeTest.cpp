@@ -1,0 +1,186 @@
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "AllocationCounter.h"
+#include "ChainTestHelpers.h"
+
+using namespace chain_testing;
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int blockSize = 512;
+
+void randomiseParameters (VexaProcessor& p, juce::Random& random)
+{
+    for (auto* parameter : p.getParameters())
+        if (parameter != p.oversampling && parameter != p.bypass)
+            parameter->setValue (random.nextFloat());
+
+    for (auto& step : p.pulseSequencer.sequencerSteps)
+        step = random.nextBool() ? 1 : 0;
+}
+
+void randomisePosition (TestPlayHead& head, juce::Random& random)
+{
+    const double nonsense[] = { 0.0, -1.0, std::numeric_limits<double>::quiet_NaN(),
+                                std::numeric_limits<double>::infinity(), 1.0e300 };
+    const auto pick = [&] (double sane) { return random.nextInt (6) == 0 ? nonsense[random.nextInt (5)] : sane; };
+
+    head.hasPosition = random.nextInt (8) != 0;
+    head.info.setBpm (pick (60.0 + 120.0 * random.nextDouble()));
+    head.info.setTimeSignature (juce::AudioPlayHead::TimeSignature { random.nextInt (8), random.nextInt (17) });
+    head.info.setPpqPosition (pick (-2.0 + 100.0 * random.nextDouble()));
+    head.info.setTimeInSeconds (pick (50.0 * random.nextDouble()));
+    head.info.setIsPlaying (random.nextBool());
+}
+
+void expectSaneOutput (const juce::AudioBuffer<float>& buffer, int numSamples, const char* what)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto x = buffer.getSample (ch, i);
+            ASSERT_TRUE (std::isfinite (x)) << what << ": channel " << ch << ", sample " << i;
+            ASSERT_NE (std::fpclassify (x), FP_SUBNORMAL) << what << ": channel " << ch << ", sample " << i;
+            // Two at most from the chain, times the largest output gain of 4,
+            // plus what the crossfade and the oversampler's filters add.
+            ASSERT_LE (std::abs (x), 20.0f) << what << ": channel " << ch << ", sample " << i;
+        }
+    }
+}
+} // namespace
+
+TEST (VexaRealtime, BlocksAllocateNothingAcrossChangesSwitchesAndBypass)
+{
+    VexaProcessor p;
+    TestPlayHead head;
+    p.setPlayHead (&head);
+    prepare (p, rate, blockSize);
+
+    juce::Random random (7);
+    auto buffer = sine (2, blockSize, 440.0, rate, 0.5f);
+    juce::MidiBuffer midi;
+
+    for (int b = 0; b < 240; ++b)
+    {
+        // The host's and the editor's side: not the audio thread, not counted.
+        if (b % 10 == 0)
+            randomiseParameters (p, random);
+        if (b % 20 == 5)
+            setIndex (p.oversampling, (b / 20) % 3);
+        if (b % 30 == 15)
+            setOn (p.bypass, (b / 30) % 2 == 1);
+        randomisePosition (head, random);
+
+        const auto usedBefore = p.oversamplingIndex.load();
+
+        testing_helpers::ScopedAllocationCounter counter;
+        p.processBlock (buffer, midi);
+        ASSERT_EQ (counter.getAllocations(), 0) << "block " << b << ", oversampler " << usedBefore << " -> " << p.oversamplingIndex.load();
+        ASSERT_EQ (counter.getDeallocations(), 0) << "block " << b;
+    }
+}
+
+TEST (VexaRealtime, AnOversamplingSwitchReportsTheNewLatencyAndClearsTheChain)
+{
+    VexaProcessor p;
+    setOn (p.outputLimiter, false);
+    setPlain (p.output, 0.5f);
+    prepare (p, rate, blockSize);
+    ASSERT_EQ (p.getLatencySamples(), 0);
+
+    juce::MidiBuffer midi;
+    auto buffer = sine (2, blockSize, 440.0, rate, 0.5f);
+    p.processBlock (buffer, midi);
+
+    setPlain (p.output, 2.0f);
+    setIndex (p.oversampling, 1);
+
+    {
+        testing_helpers::ScopedAllocationCounter counter;
+        juce::AudioBuffer<float> constant (2, blockSize);
+        testing_helpers::fillConstant (constant, 0.25f);
+        p.processBlock (constant, midi);
+        EXPECT_EQ (counter.getAllocations(), 0);
+
+        // Ramps settled by the re-preparation: the new output gain holds from the
+        // first sample on, once the freshly cleared oversampler has filled.
+        EXPECT_NEAR (constant.getSample (0, blockSize - 1), 0.5f, 1.0e-3f);
+    }
+
+    EXPECT_EQ (p.oversamplingIndex.load(), 1);
+    EXPECT_EQ (p.getLatencySamples(), static_cast<int> (std::lrint (p.oversamplers[1]->getLatencyInSamples())));
+    EXPECT_GT (p.getLatencySamples(), 0);
+}
+
+TEST (VexaRealtime, RandomSettingsAndBlockSizesGiveFiniteBoundedOutput)
+{
+    juce::Random random (2024);
+
+    for (int round = 0; round < 24; ++round)
+    {
+        VexaProcessor p;
+        TestPlayHead head;
+        p.setPlayHead (&head);
+        randomiseParameters (p, random);
+        setIndex (p.oversampling, random.nextInt (3));
+        prepare (p, random.nextBool() ? 44100.0 : 96000.0, blockSize);
+
+        juce::MidiBuffer midi;
+        juce::AudioBuffer<float> buffer (2, 4096);
+
+        for (int b = 0; b < 12; ++b)
+        {
+            const auto n = 1 + random.nextInt (4096);
+            buffer.setSize (2, n, false, false, true);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < n; ++i)
+                    buffer.setSample (ch, i, 2.0f * random.nextFloat() - 1.0f);
+
+            if (random.nextInt (4) == 0)
+                randomiseParameters (p, random);
+            if (random.nextInt (6) == 0)
+                setIndex (p.oversampling, random.nextInt (3));
+            if (random.nextInt (6) == 0)
+                setOn (p.bypass, random.nextBool());
+            randomisePosition (head, random);
+
+            p.processBlock (buffer, midi);
+            expectSaneOutput (buffer, n, "random settings");
+
+            if (HasFatalFailure())
+                return;
+        }
+    }
+}
+
+TEST (VexaRealtime, NonFiniteInputNeitherEscapesNorPoisonsLaterBlocks)
+{
+    VexaProcessor p;
+    setPlain (p.feedback, 1.0f);
+    setOn (p.freqShifter, true);
+    setIndex (p.lineSelector, 2);
+    setPlain (p.mix, 0.5f);
+    prepare (p, rate, blockSize);
+
+    juce::MidiBuffer midi;
+    auto poisoned = sine (2, blockSize, 440.0, rate, 0.5f);
+    poisoned.setSample (0, 10, std::numeric_limits<float>::quiet_NaN());
+    poisoned.setSample (1, 20, std::numeric_limits<float>::infinity());
+    poisoned.setSample (0, 30, -std::numeric_limits<float>::infinity());
+    p.processBlock (poisoned, midi);
+    expectSaneOutput (poisoned, blockSize, "poisoned block");
+
+    for (int b = 0; b < 10; ++b)
+    {
+        auto clean = sine (2, blockSize, 440.0, rate, 0.5f);
+        p.processBlock (clean, midi);
+        expectSaneOutput (clean, blockSize, "later block");
+        EXPECT_GT (rms (clean, 0, 0, blockSize), 0.05) << "block " << b;
+    }
+}
