@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/SettingsKeys.h"
 #include "editor/VexaEditor.h"
 #include "engine/ParameterTexts.h"
 #include "engine/ProductTexts.h"
@@ -20,6 +21,13 @@ SharedDataRecord& sharedDataRecord()
 {
     static SharedDataRecord record;
     return record;
+}
+
+// A value that is not a finite number would size the editor or tint the
+// pictures with nonsense: it falls back to the default.
+double clampedSetting (double value, double minimum, double maximum, double fallback)
+{
+    return std::isfinite (value) ? juce::jlimit (minimum, maximum, value) : fallback;
 }
 } // namespace
 
@@ -51,6 +59,7 @@ VexaProcessor::VexaProcessor()
     sharedData = acquireSharedData();
     presetName = ProductTexts::defaultPresetName.toString();
     setBypassed (false);
+    loadAppearanceSettings();
     presetFade.setCurrentAndTargetValue (1.0f);
     initialiseChain();
     lookAndFeel = std::make_unique<vorel::VorelLookAndFeel>();
@@ -68,6 +77,39 @@ VexaProcessor::~VexaProcessor()
 {
     // Members go in reverse declaration order: the image store share first, then
     // the look-and-feel, the news feed and the DSP.
+}
+
+void VexaProcessor::loadAppearanceSettings()
+{
+    settingsStore.loadGlobalSettings();
+    swapMouseButtons = settingsStore.getGlobalBool (SettingsKeys::swapMouseButtons.toString(),
+                                                    SettingsKeys::swapMouseButtonsDefault);
+    openGLEnabled = settingsStore.getGlobalBool (SettingsKeys::guiAcceleration.toString(),
+                                                 SettingsKeys::accelerateGuiDefault);
+
+    settingsStore.loadProductSettings();
+    uiScale = clampedSetting (settingsStore.getProductDouble (SettingsKeys::uiScale.toString(), SettingsKeys::uiScaleDefault),
+                              SettingsKeys::uiScaleMin, SettingsKeys::uiScaleMax, SettingsKeys::uiScaleDefault);
+    brightness = (float) clampedSetting (settingsStore.getProductDouble (SettingsKeys::brightness, SettingsKeys::toneDefault),
+                                         SettingsKeys::toneMin, SettingsKeys::toneMax, SettingsKeys::toneDefault);
+    contrast = (float) clampedSetting (settingsStore.getProductDouble (SettingsKeys::contrast, SettingsKeys::toneDefault),
+                                       SettingsKeys::toneMin, SettingsKeys::toneMax, SettingsKeys::toneDefault);
+
+    // The pictures are shared by every instance: re-tinting here changes them
+    // for all of them, which is what a saved appearance asks for.
+    if (brightness != 0.0f || contrast != 0.0f)
+        sharedData->setAppearance (brightness, contrast, {});
+}
+
+bool VexaProcessor::saveUiSettings()
+{
+    settingsStore.loadProductSettings();
+    settingsStore.setProductDouble (SettingsKeys::uiScale.toString(),
+                                    clampedSetting (uiScale, SettingsKeys::uiScaleMin, SettingsKeys::uiScaleMax,
+                                                    SettingsKeys::uiScaleDefault));
+    settingsStore.setProductDouble (SettingsKeys::brightness, (double) brightness);
+    settingsStore.setProductDouble (SettingsKeys::contrast, (double) contrast);
+    return settingsStore.saveProductSettings();
 }
 
 void VexaProcessor::createOversamplers()

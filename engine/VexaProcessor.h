@@ -71,6 +71,15 @@ public:
     // instance to find none builds it.
     static std::shared_ptr<SharedData> acquireSharedData();
 
+    // Reads the mouse-button swap, the accelerated-drawing flag, the editor zoom,
+    // brightness and contrast from the settings files, and re-tints the shared
+    // pictures at once when brightness or contrast is not zero.
+    void loadAppearanceSettings();
+
+    // Writes the zoom, brightness and contrast to the product settings file;
+    // true when the file was written.
+    bool saveUiSettings();
+
     // The change callback of every parameter, on whatever thread sets a value:
     // it only raises the flags the audio thread consumes at its next block.
     void onParameterChanged (const juce::String& name, float value) noexcept;

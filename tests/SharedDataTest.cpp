@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <set>
 #include <thread>
 
@@ -64,6 +65,16 @@ bool dispatchUntil (const std::function<bool()>& condition, int timeoutMs = 6000
 
 // The small pictures keep pixel comparisons quick.
 constexpr const char* smallRoles[] = { "switchOnImage", "syncOffImage", "stickerImage" };
+
+// Comparisons against the embedded pictures mean nothing when they are absent.
+testing::AssertionResult picturesPresent()
+{
+    for (auto role : smallRoles)
+        if (! decodeEmbedded (role).isValid())
+            return testing::AssertionFailure() << "resources/images/" << role << ".png is missing";
+
+    return testing::AssertionSuccess();
+}
 
 const juce::Image& imageOf (const SharedData::Images& images, const char* roleName)
 {
@@ -142,6 +153,58 @@ TEST (SharedDataTint, ChannelsAreMappedSeparatelyAndAlphaIsKept)
     // The source is not touched.
     EXPECT_EQ (source.getPixelAt (0, 0), juce::Colour ((juce::uint8) 10, (juce::uint8) 128, (juce::uint8) 250));
     EXPECT_FALSE (result.getPixelData() == source.getPixelData());
+}
+
+TEST (SharedDataTint, EveryAlphaLevelMatchesAPlainPixelByPixelPass)
+{
+    // The formula applied literally, one colour read and write per pixel.
+    auto reference = [] (const juce::Image& source, float brightness, float contrast)
+    {
+        auto result = source.createCopy();
+        const auto c = contrast * 100.0f;
+        const auto f = (c + 255.0f) * 259.0f / ((259.0f - c) * 255.0f);
+        const auto b = brightness * 128.0f;
+
+        auto channel = [&] (juce::uint8 v)
+        {
+            const auto t = ((float) v - 128.0f) * f + 128.0f + b;
+            return (juce::uint8) (! (t > 0.0f) ? 0 : (t > 255.0f ? 255 : (int) t));
+        };
+
+        const juce::Image::BitmapData pixels (result, juce::Image::BitmapData::readWrite);
+        for (int y = 0; y < pixels.height; ++y)
+            for (int x = 0; x < pixels.width; ++x)
+            {
+                const auto colour = pixels.getPixelColour (x, y);
+                pixels.setPixelColour (x, y, juce::Colour (channel (colour.getRed()), channel (colour.getGreen()),
+                                                           channel (colour.getBlue()), colour.getAlpha()));
+            }
+
+        return result;
+    };
+
+    // Every alpha level across, random colours down.
+    juce::Image source (juce::Image::ARGB, 256, 16, true);
+    juce::Random random (42);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 256; ++x)
+            source.setPixelAt (x, y, juce::Colour ((juce::uint8) random.nextInt (256), (juce::uint8) random.nextInt (256),
+                                                   (juce::uint8) random.nextInt (256), (juce::uint8) x));
+
+    for (const auto& [brightness, contrast] : { std::pair { 0.3f, 0.0f }, std::pair { -0.2f, 0.5f },
+                                                std::pair { 0.5f, -0.5f }, std::pair { 0.0f, 0.1f } })
+    {
+        const auto expected = reference (source, brightness, contrast);
+        const auto actual = SharedData::applyBrightnessContrast (source, brightness, contrast);
+
+        const juce::Image::BitmapData e (expected, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData a (actual, juce::Image::BitmapData::readOnly);
+        int differences = 0;
+        for (int y = 0; y < e.height; ++y)
+            differences += std::memcmp (e.getLinePointer (y), a.getLinePointer (y), (size_t) (e.width * e.pixelStride)) != 0;
+
+        EXPECT_EQ (differences, 0) << "brightness " << brightness << " contrast " << contrast;
+    }
 }
 
 TEST (SharedDataTint, NullImagesStayNullAndNonFiniteValuesChangeNothing)
@@ -242,6 +305,8 @@ TEST (SharedDataPictures, RolesNameEachMemberOnce)
 //==============================================================================
 TEST (SharedDataStore, StartsWithThePicturesExactlyAsDecoded)
 {
+    ASSERT_TRUE (picturesPresent());
+
     SharedData store;
     const auto images = store.getImages();
 
@@ -256,6 +321,8 @@ TEST (SharedDataStore, StartsWithThePicturesExactlyAsDecoded)
 
 TEST (SharedDataStore, EachPassStartsAgainFromThePngData)
 {
+    ASSERT_TRUE (picturesPresent());
+
     SharedData store;
 
     store.setAppearance (0.2f, 0.1f, {});
@@ -286,6 +353,8 @@ TEST (SharedDataStore, EachPassStartsAgainFromThePngData)
 
 TEST (SharedDataStore, AHeldSetNeverChangesUnderItsReader)
 {
+    ASSERT_TRUE (picturesPresent());
+
     SharedData store;
     const auto before = store.getImages();
     ASSERT_TRUE (before->stickerImage.isValid());
@@ -301,6 +370,8 @@ TEST (SharedDataStore, AHeldSetNeverChangesUnderItsReader)
 
 TEST (SharedDataStore, ThreadedPassAnswersOnTheMessageThreadWithTheNewSetInPlace)
 {
+    ASSERT_TRUE (picturesPresent());
+
     SharedData store;
     std::atomic<int> calls { 0 };
     bool onMessageThread = false;
@@ -323,6 +394,8 @@ TEST (SharedDataStore, ThreadedPassAnswersOnTheMessageThreadWithTheNewSetInPlace
 
 TEST (SharedDataStore, OverlappingRequestsAnswerEveryCallerAndEndInTheLastState)
 {
+    ASSERT_TRUE (picturesPresent());
+
     SharedData store;
     std::atomic<int> answered[4] {};
 
@@ -348,6 +421,8 @@ TEST (SharedDataStore, OverlappingRequestsAnswerEveryCallerAndEndInTheLastState)
 
 TEST (SharedDataStore, RequestsFromSeveralThreadsAllComeBack)
 {
+    ASSERT_TRUE (picturesPresent());
+
     SharedData store;
     std::atomic<int> answered { 0 };
     constexpr int numThreads = 4;
@@ -374,6 +449,8 @@ TEST (SharedDataStore, RequestsFromSeveralThreadsAllComeBack)
 
 TEST (SharedDataStore, ASynchronousRequestAfterAThreadedOneWins)
 {
+    ASSERT_TRUE (picturesPresent());
+
     SharedData store;
     std::atomic<bool> answered { false };
 
@@ -406,6 +483,8 @@ TEST (SharedDataStore, DestroyingTheStoreDuringAPassDoesNotWaitForTheMessageThre
 //==============================================================================
 TEST (SharedDataStore, ProcessorsShareOneDecodedSet)
 {
+    ASSERT_TRUE (picturesPresent());
+
     VexaProcessor first;
     VexaProcessor second;
 

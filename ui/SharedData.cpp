@@ -258,10 +258,34 @@ juce::Image SharedData::applyBrightnessContrast (const juce::Image& source, floa
 
     const juce::Image::BitmapData pixels (result, juce::Image::BitmapData::readWrite);
 
+    // Every pixel goes through the colour read and write of the bitmap, which
+    // unpremultiply and premultiply it. Opaque pixels need neither step and
+    // fully transparent ones always come back as zero, so those two common
+    // cases are handled in place with the very same result.
+    const auto isArgb = pixels.pixelFormat == juce::Image::ARGB;
+
     for (int y = 0; y < pixels.height; ++y)
     {
         for (int x = 0; x < pixels.width; ++x)
         {
+            if (isArgb)
+            {
+                auto* pixel = reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (x, y));
+                const auto alpha = pixel->getAlpha();
+
+                if (alpha == 255)
+                {
+                    pixel->setARGB (255, mapped[pixel->getRed()], mapped[pixel->getGreen()], mapped[pixel->getBlue()]);
+                    continue;
+                }
+
+                if (alpha == 0)
+                {
+                    pixel->setARGB (0, 0, 0, 0);
+                    continue;
+                }
+            }
+
             const auto colour = pixels.getPixelColour (x, y);
             pixels.setPixelColour (x, y, juce::Colour (mapped[colour.getRed()],
                                                        mapped[colour.getGreen()],
