@@ -28,18 +28,24 @@ bool samePixels (const juce::Image& a, const juce::Image& b)
     return true;
 }
 
-// Every test starts and ends without settings files.
+// Every test starts and ends without a product settings file and without the
+// global keys it writes; the rest of the global file (which keeps the news
+// switched off for every test) stays.
 class AppearanceSettings : public testing::Test
 {
 protected:
-    void SetUp() override { removeSettingsFiles(); }
-    void TearDown() override { removeSettingsFiles(); }
+    void SetUp() override { removeAppearanceSettings(); }
+    void TearDown() override { removeAppearanceSettings(); }
 
-    static void removeSettingsFiles()
+    static void removeAppearanceSettings()
     {
         SettingsStore store;
-        store.getGlobalSettingsFile().deleteRecursively();
         store.getProductSettingsFile().deleteRecursively();
+
+        auto* global = store.loadGlobalSettings();
+        global->removeAttribute (SettingsKeys::swapMouseButtons.toString());
+        global->removeAttribute (SettingsKeys::guiAcceleration.toString());
+        store.saveGlobalSettings();
     }
 
     static void saveProduct (const juce::String& key, const juce::String& text)
