@@ -237,6 +237,25 @@ TEST (VorelLookAndFeel, TooltipOpensAwayFromTheNearerEdgesAndStaysInside)
     EXPECT_GT (longTip.getHeight(), 2 * h);
 }
 
+TEST (VorelLookAndFeel, TooltipIsALightRoundedBoxWithDarkText)
+{
+    VorelLookAndFeel lf;
+    auto image = blankImage (120, 30);
+    {
+        juce::Graphics g (image);
+        lf.drawTooltip (g, "Mix", 120, 30);
+    }
+
+    expectColourNear (image.getPixelAt (10, 15), juce::Colour (0xffd2d2d2), 1, "background");
+    EXPECT_LT (image.getPixelAt (0, 0).getAlpha(), 255) << "rounded corner";
+
+    int darkPixels = 0;
+    for (int y = 5; y < 25; ++y)
+        for (int x = 45; x < 75; ++x)
+            darkPixels += image.getPixelAt (x, y).getRed() < 0x60 ? 1 : 0;
+    EXPECT_GT (darkPixels, 5) << "centred text";
+}
+
 TEST (VorelLookAndFeel, TickBoxIsAnOutlineWithADotWhenTicked)
 {
     VorelLookAndFeel lf;
