@@ -343,6 +343,67 @@ TEST (VorelLookAndFeel, ButtonBackgroundRoundsOnlyFreeCornersAndDimsWhenDisabled
         EXPECT_EQ (image.getPixelAt (0, y).getAlpha(), 0);
 }
 
+TEST (VorelLookAndFeel, ButtonTextsUseTheOnColourAndHalfOpacityWhenDisabled)
+{
+    VorelLookAndFeel lf;
+
+    // The strongest ink of the text tells its colour and opacity.
+    auto strongestInk = [] (const juce::Image& image)
+    {
+        juce::Colour strongest (0x00000000);
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt (x, y).getAlpha() > strongest.getAlpha())
+                    strongest = image.getPixelAt (x, y);
+        return strongest;
+    };
+
+    for (const bool enabled : { true, false })
+    {
+        for (const bool toggled : { false, true })
+        {
+            juce::Component parent;
+            juce::TextButton button ("WWW");
+            parent.addAndMakeVisible (button);
+            parent.setEnabled (enabled);
+            button.setBounds (0, 0, 100, 30);
+            button.setToggleState (toggled, juce::dontSendNotification);
+            button.setColour (juce::TextButton::textColourOnId, juce::Colours::red);
+            button.setColour (juce::TextButton::textColourOffId, juce::Colours::blue);
+
+            auto image = blankImage (100, 30);
+            {
+                juce::Graphics g (image);
+                lf.drawButtonText (g, button, false, false);
+            }
+
+            const auto ink = strongestInk (image);
+            EXPECT_NEAR (ink.getAlpha(), enabled ? 255 : 128, 2) << "enabled " << enabled << " toggled " << toggled;
+            EXPECT_GT (ink.getRed(), 240) << "enabled " << enabled << " toggled " << toggled;
+            EXPECT_LT (ink.getBlue(), 15) << "enabled " << enabled << " toggled " << toggled;
+        }
+
+        juce::Component parent;
+        juce::ToggleButton toggle ("WWW");
+        parent.addAndMakeVisible (toggle);
+        parent.setEnabled (enabled);
+        toggle.setBounds (0, 0, 120, 20);
+
+        auto image = blankImage (120, 20);
+        {
+            juce::Graphics g (image);
+            lf.drawToggleButton (g, toggle, false, false);
+        }
+
+        // The text starts right of the 15.4-wide tick column; the tick box is
+        // drawn whatever the state.
+        auto textArea = image.getClippedImage ({ 21, 0, 99, 20 });
+        EXPECT_NEAR (strongestInk (textArea).getAlpha(), enabled ? 255 : 128, 2) << "toggle enabled " << enabled;
+        EXPECT_GT (image.getPixelAt (2, 10).getAlpha(), 100) << "tick box edge";
+        EXPECT_EQ (image.getPixelAt (7, 10).getAlpha(), 0) << "unticked box is empty";
+    }
+}
+
 TEST (VorelLookAndFeel, MenuSeparatorIsAFaintLineAcrossTheMiddle)
 {
     VorelLookAndFeel lf;
