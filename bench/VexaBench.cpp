@@ -1,6 +1,7 @@
 // Cost of the effect chain at 48 kHz in blocks of 512 samples, one line per
 // configuration: the real-time factor (seconds of audio per second of work) and
 // the time per stereo sample.
+#include <chrono>
 #include <functional>
 #include <stdexcept>
 
@@ -59,11 +60,14 @@ void fillInput (juce::AudioBuffer<float>& buffer)
             buffer.setSample (ch, i, 0.3f * std::sin (0.05f * static_cast<float> (i)) + 0.05f * (random.nextFloat() - 0.5f));
 }
 
-void reportRates (benchmark::State& state)
+using Clock = std::chrono::steady_clock;
+
+void reportRates (benchmark::State& state, Clock::time_point start)
 {
+    const auto seconds = std::chrono::duration<double> (Clock::now() - start).count();
     const auto samples = static_cast<double> (state.iterations()) * blockSize;
-    state.counters["realtime_x"] = benchmark::Counter (samples / sampleRate, benchmark::Counter::kIsRate);
-    state.counters["per_stereo_sample_s"] = benchmark::Counter (samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["realtime_factor"] = samples / sampleRate / seconds;
+    state.counters["ns_per_stereo_sample"] = seconds * 1.0e9 / samples;
 }
 
 void runProcessor (benchmark::State& state, const std::function<void (VexaProcessor&)>& configure)
@@ -75,6 +79,7 @@ void runProcessor (benchmark::State& state, const std::function<void (VexaProces
     juce::AudioBuffer<float> input (2, blockSize), buffer (2, blockSize);
     fillInput (input);
     juce::MidiBuffer midi;
+    const auto start = Clock::now();
 
     for (auto _ : state)
     {
@@ -83,7 +88,7 @@ void runProcessor (benchmark::State& state, const std::function<void (VexaProces
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
-    reportRates (state);
+    reportRates (state, start);
 }
 
 void runOversamplerAlone (benchmark::State& state)
@@ -94,6 +99,7 @@ void runOversamplerAlone (benchmark::State& state)
 
     juce::AudioBuffer<float> input (2, blockSize), buffer (2, blockSize);
     fillInput (input);
+    const auto start = Clock::now();
 
     for (auto _ : state)
     {
@@ -105,7 +111,7 @@ void runOversamplerAlone (benchmark::State& state)
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
-    reportRates (state);
+    reportRates (state, start);
 }
 } // namespace
 
