@@ -63,6 +63,7 @@ TEST (VexaRealtime, BlocksAllocateNothingAcrossChangesSwitchesAndBypass)
 
     juce::Random random (7);
     auto buffer = sine (2, blockSize, 440.0, rate, 0.5f);
+    auto longBuffer = sine (2, 3 * blockSize + 100, 440.0, rate, 0.5f); // processed in pieces
     juce::MidiBuffer midi;
 
     for (int b = 0; b < 240; ++b)
@@ -79,9 +80,31 @@ TEST (VexaRealtime, BlocksAllocateNothingAcrossChangesSwitchesAndBypass)
         const auto usedBefore = p.oversamplingIndex.load();
 
         testing_helpers::ScopedAllocationCounter counter;
-        p.processBlock (buffer, midi);
+        p.processBlock (b % 7 == 3 ? longBuffer : buffer, midi);
         ASSERT_EQ (counter.getAllocations(), 0) << "block " << b << ", oversampler " << usedBefore << " -> " << p.oversamplingIndex.load();
         ASSERT_EQ (counter.getDeallocations(), 0) << "block " << b;
+    }
+}
+
+TEST (VexaRealtime, MonoBlocksAllocateNothing)
+{
+    VexaProcessor p;
+    auto layout = p.getBusesLayout();
+    layout.getChannelSet (true, 0) = juce::AudioChannelSet::mono();
+    ASSERT_TRUE (p.setBusesLayout (layout));
+    setOn (p.freqShifter, true);
+    setIndex (p.oversampling, 1);
+    prepare (p, rate, blockSize);
+
+    auto buffer = sine (2, 2 * blockSize + 7, 440.0, rate, 0.5f);
+    buffer.clear (1, 0, buffer.getNumSamples());
+    juce::MidiBuffer midi;
+
+    for (int b = 0; b < 20; ++b)
+    {
+        testing_helpers::ScopedAllocationCounter counter;
+        p.processBlock (buffer, midi);
+        ASSERT_EQ (counter.getAllocations() + counter.getDeallocations(), 0) << "block " << b;
     }
 }
 
