@@ -918,3 +918,54 @@ TEST (ProcessorStateAudioThread, StatesAppliedWhileBlocksRunEndFadingIn)
     p.presetFade.applyPendingTarget();
     EXPECT_EQ (p.presetFade.target, 1.0f);
 }
+
+TEST (ProcessorStateAudioThread, AfterARestoreTheOutputFadesInOverTwoThirdsOfASecond)
+{
+    constexpr double rate = 44100.0;
+    constexpr int blockSize = 441;   // 10 ms
+    VexaProcessor p;
+    p.prepareToPlay (rate, blockSize);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    double phase = 0.0;
+
+    // RMS of one block of a steady 1 kHz sine through the processor.
+    const auto runBlock = [&]
+    {
+        for (int i = 0; i < blockSize; ++i)
+        {
+            const auto s = 0.25f * static_cast<float> (std::sin (phase));
+            phase += juce::MathConstants<double>::twoPi * 1000.0 / rate;
+            buffer.setSample (0, i, s);
+            buffer.setSample (1, i, s);
+        }
+
+        p.processBlock (buffer, midi);
+        return buffer.getRMSLevel (0, 0, blockSize);
+    };
+
+    for (int i = 0; i < 100; ++i)
+        runBlock();
+
+    const auto steady = runBlock();
+    ASSERT_GT (steady, 0.05f);
+
+    setState (p, hostState (p));
+
+    std::vector<float> levels;
+
+    for (int i = 0; i < 90; ++i)
+        levels.push_back (runBlock() / steady);
+
+    // The fade is linear over 0.666 s: block k (10 ms each) averages about
+    // (k + 0.5) / 66.6 of the level, settling after the 67th block.
+    EXPECT_LT (levels[0], 0.05f);
+    EXPECT_NEAR (levels[16], 16.5f / 66.6f, 0.05f);
+    EXPECT_NEAR (levels[33], 33.5f / 66.6f, 0.05f);
+    EXPECT_NEAR (levels[50], 50.5f / 66.6f, 0.05f);
+    EXPECT_NEAR (levels[80], 1.0f, 0.02f);
+
+    for (size_t k = 1; k < 60; ++k)
+        EXPECT_GT (levels[k], levels[k - 1]) << "block " << k;
+}
