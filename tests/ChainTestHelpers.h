@@ -25,6 +25,14 @@ struct TestPlayHead : juce::AudioPlayHead
     PositionInfo info;
 };
 
+// Holds the process's shared image store for a test's lifetime, so that the
+// processors a test builds one after another share it instead of each
+// decoding the pictures anew.
+struct SharedStoreKeeper
+{
+    std::shared_ptr<SharedData> store = VexaProcessor::acquireSharedData();
+};
+
 inline void prepare (VexaProcessor& p, double rate, int blockSize)
 {
     p.setRateAndBufferSizeDetails (rate, blockSize);

@@ -142,6 +142,7 @@ TEST (VexaRealtime, AnOversamplingSwitchReportsTheNewLatencyAndClearsTheChain)
 
 TEST (VexaRealtime, RandomSettingsAndBlockSizesGiveFiniteBoundedOutput)
 {
+    const SharedStoreKeeper keeper;
     juce::Random random (2024);
 
     for (int round = 0; round < 24; ++round)
