@@ -5,6 +5,7 @@
 #include "ui/LinkOpener.h"
 #include "ui/NewsTexts.h"
 #include "ui/NotificationWindow.h"
+#include "ui/VorelLookAndFeel.h"
 
 using vorel::LinkOpener;
 using vorel::NotificationList;
@@ -13,13 +14,6 @@ using vorel::NotificationWindow;
 namespace
 {
 const juce::String makerPage = NewsTexts::accountPageAddress.toString();
-
-// The highlight colour the product's look-and-feel gives menus and rows.
-class RowLookAndFeel : public juce::LookAndFeel_V4
-{
-public:
-    RowLookAndFeel() { setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xffd2d2d2)); }
-};
 
 juce::MouseEvent pressOn (juce::Component& component)
 {
@@ -66,7 +60,8 @@ protected:
             window.addNotice ("Title " + juce::String (i), "Text " + juce::String (i), "#", "news");
     }
 
-    RowLookAndFeel lookAndFeel;
+    // The product's look-and-feel, whose menu highlight colour the rows take up.
+    vorel::VorelLookAndFeel lookAndFeel;
     NotificationWindow window;
 };
 } // namespace
