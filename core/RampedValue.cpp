@@ -1,7 +1,8 @@
 #include "core/RampedValue.h"
 
+#include "core/RampLength.h"
+
 #include <cmath>
-#include <limits>
 
 RampedValue& RampedValue::operator= (const RampedValue& other) noexcept
 {
@@ -26,16 +27,7 @@ void RampedValue::reset (double newSampleRate, double rampSeconds) noexcept
 
     sampleRate = newSampleRate;
 
-    // A rate or time that is zero, negative or not a number gives no ramp at all;
-    // an absurdly long one is capped rather than overflowing the count.
-    const auto length = std::floor (newSampleRate * rampSeconds);
-
-    if (! (length > 0.0))
-        steps = 0;
-    else if (length >= static_cast<double> (std::numeric_limits<int>::max()))
-        steps = std::numeric_limits<int>::max();
-    else
-        steps = static_cast<int> (length);
+    steps = rampLengthInSteps (newSampleRate, rampSeconds);
 
     current = target;
     countdown = -1;

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <cmath>
-#include <limits>
+#include "core/RampLength.h"
 
 // The coefficient smoother of the tunable filters: a linear glide of one value
 // towards a target over a fixed number of samples. It behaves like the
@@ -24,14 +23,7 @@ struct LinearRamp
     void reset (double newSampleRate, double rampSeconds) noexcept
     {
         sampleRate = newSampleRate;
-        const auto length = std::floor (newSampleRate * rampSeconds);
-
-        if (! (length > 0.0))
-            steps = 0;
-        else if (length >= static_cast<double> (std::numeric_limits<int>::max()))
-            steps = std::numeric_limits<int>::max();
-        else
-            steps = static_cast<int> (length);
+        steps = rampLengthInSteps (newSampleRate, rampSeconds);
 
         settle();
     }
