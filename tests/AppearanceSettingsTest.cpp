@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "TestHelpers.h"
+
 #include <limits>
 
 #include "VexaBinaryData.h"
@@ -8,24 +10,13 @@
 
 namespace
 {
+using testing_helpers::samePixels;
+
 juce::Image decodeEmbedded (const char* resourceName)
 {
     int size = 0;
     const auto* data = VexaBinary::getNamedResource (resourceName, size);
     return data != nullptr ? juce::ImageFileFormat::loadFrom (data, (size_t) size) : juce::Image();
-}
-
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    if (a.isNull() || b.isNull() || a.getBounds() != b.getBounds())
-        return false;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-
-    return true;
 }
 
 // Every test starts and ends without a product settings file and without the

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "TestHelpers.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "VexaBinaryData.h"
@@ -9,6 +11,8 @@
 // against the generator that drew them.
 namespace
 {
+using testing_helpers::samePixels;
+
 struct Layout
 {
     const char* resource;
@@ -116,17 +120,6 @@ double meanVisibleBrightness (const juce::Image& image)
                 ++count;
             }
     return count == 0 ? 0.0 : sum / count;
-}
-
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-    return true;
 }
 
 juce::Image frameOf (const juce::Image& strip, int frameHeight, int frame)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "TestHelpers.h"
+
 #include <atomic>
 #include <cstring>
 #include <set>
@@ -13,28 +15,14 @@
 
 namespace
 {
+using testing_helpers::samePixels;
+
 juce::Image decodeEmbedded (const char* roleName)
 {
     int size = 0;
     const auto resourceName = juce::String (roleName) + "_png";
     const auto* data = VexaBinary::getNamedResource (resourceName.toRawUTF8(), size);
     return data != nullptr ? juce::ImageFileFormat::loadFrom (data, (size_t) size) : juce::Image();
-}
-
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    if (a.isNull() || b.isNull())
-        return a.isNull() && b.isNull();
-
-    if (a.getBounds() != b.getBounds())
-        return false;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-
-    return true;
 }
 
 // One opaque pixel per value, in a single row.

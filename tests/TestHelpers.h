@@ -2,6 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 namespace testing_helpers
 {
@@ -13,4 +14,7 @@ void fillSine (juce::AudioBuffer<float>& buffer, double frequency, double sample
 
 // Fills every channel with a constant value.
 void fillConstant (juce::AudioBuffer<float>& buffer, float value);
+
+// True when both images exist, have the same size and every pixel matches.
+bool samePixels (const juce::Image& a, const juce::Image& b);
 } // namespace testing_helpers
