@@ -1,54 +1,46 @@
 // Cost of the effect chain at 48 kHz in blocks of 512 samples, one line per
 // configuration: the real-time factor (seconds of audio per second of work) and
-// the time per stereo sample.
+// the time per stereo sample, then each configuration's cost relative to the
+// 2x oversampler alone, and the time to build a processor.
+//
+// The machine may be busy with other work, so the figures are made to be read
+// as ratios: the configurations are measured in interleaved rounds (each round
+// times every configuration once, in a rotating order), every figure is the
+// median over the rounds, and each relative cost is the median of the ratios
+// taken within one round.
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
-#include <stdexcept>
+#include <memory>
+#include <string>
+#include <vector>
 
-#include <benchmark/benchmark.h>
-
+#include "bench/ChainConfigurations.h"
+#include "core/SettingsKeys.h"
+#include "core/SettingsStore.h"
 #include "engine/VexaProcessor.h"
 
 namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
+constexpr double secondsPerMeasurement = 0.02;
+constexpr double warmUpSeconds = 0.2;
 
-void setParameter (VexaProcessor& processor, const juce::String& name, float normalised)
+using Clock = std::chrono::steady_clock;
+
+double secondsSince (Clock::time_point start)
 {
-    for (auto* parameter : processor.getParameters())
-    {
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter); ranged != nullptr && ranged->getName (100) == name)
-        {
-            ranged->setValue (normalised);
-            return;
-        }
-    }
-
-    throw std::runtime_error (("no parameter " + name).toStdString());
+    return std::chrono::duration<double> (Clock::now() - start).count();
 }
 
-void everyStageOn (VexaProcessor& p)
+double median (std::vector<double> values)
 {
-    for (const auto* name : { "Jitter", "Freq Shifter", "Harmonic 2nd Bypass", "Harmonic 3rd Bypass",
-                              "Noise Env", "Sequencer Enable", "Trip Enable", "Output Limiter" })
-        setParameter (p, name, 1.0f);
-
-    setParameter (p, "Freq Shifter Hz", 0.4f);
-    setParameter (p, "Freq Shifter Leakage", 0.5f);
-    setParameter (p, "Harmonic 2nd", 0.6f);
-    setParameter (p, "Harmonic 3rd", 0.6f);
-    setParameter (p, "Line Selector", 0.5f);
-    setParameter (p, "Feedback", 0.5f);
-    setParameter (p, "Noise", 0.3f);
-    setParameter (p, "Trip Sync", 0.0f);
-
-    for (const auto* name : { "Trip Jitter Freq", "Trip Freq Shifter", "Trip Harmonic 2nd",
-                              "Trip Harmonic 3rd", "Trip Feedback", "Trip Noise" })
-        setParameter (p, name, 0.75f);
-
-    for (auto& step : p.pulseSequencer.sequencerSteps)
-        step = 1;
+    std::sort (values.begin(), values.end());
+    const auto n = values.size();
+    return n == 0 ? 0.0 : (n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]));
 }
 
 void fillInput (juce::AudioBuffer<float>& buffer)
@@ -60,79 +52,192 @@ void fillInput (juce::AudioBuffer<float>& buffer)
             buffer.setSample (ch, i, 0.3f * std::sin (0.05f * static_cast<float> (i)) + 0.05f * (random.nextFloat() - 0.5f));
 }
 
-using Clock = std::chrono::steady_clock;
-
-void reportRates (benchmark::State& state, Clock::time_point start)
+// One configuration under measurement: something that processes one host block.
+struct Subject
 {
-    const auto seconds = std::chrono::duration<double> (Clock::now() - start).count();
-    const auto samples = static_cast<double> (state.iterations()) * blockSize;
-    state.counters["realtime_factor"] = samples / sampleRate / seconds;
-    state.counters["ns_per_stereo_sample"] = seconds * 1.0e9 / samples;
-}
-
-void runProcessor (benchmark::State& state, const std::function<void (VexaProcessor&)>& configure)
-{
-    VexaProcessor processor;
-    configure (processor);
-    processor.prepareToPlay (sampleRate, blockSize);
-
-    juce::AudioBuffer<float> input (2, blockSize), buffer (2, blockSize);
-    fillInput (input);
+    std::string name;
+    std::unique_ptr<VexaProcessor> processor;
+    juce::AudioBuffer<float> input { 2, blockSize }, buffer { 2, blockSize };
     juce::MidiBuffer midi;
-    const auto start = Clock::now();
+    std::function<void (Subject&)> processBlock;
+    int blocksPerMeasurement = 1;
+    std::vector<double> nsPerStereoSample;
 
-    for (auto _ : state)
+    double measure (int numBlocks)
     {
-        buffer.makeCopyOf (input, true);
-        processor.processBlock (buffer, midi);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
+        const auto start = Clock::now();
 
-    reportRates (state, start);
+        for (int b = 0; b < numBlocks; ++b)
+            processBlock (*this);
+
+        return secondsSince (start);
+    }
+};
+
+void processWithProcessor (Subject& s)
+{
+    s.buffer.makeCopyOf (s.input, true);
+    s.processor->processBlock (s.buffer, s.midi);
 }
 
-void runOversamplerAlone (benchmark::State& state)
+void processWithOversamplerAlone (Subject& s)
 {
-    VexaProcessor processor;
-    auto& oversampler = *processor.oversamplers[1];
-    oversampler.initProcessing (blockSize);
+    s.buffer.makeCopyOf (s.input, true);
+    auto& oversampler = *s.processor->oversamplers[1];
+    juce::dsp::AudioBlock<float> block (s.buffer);
+    auto up = oversampler.processSamplesUp (block);
+    juce::ignoreUnused (up);
+    oversampler.processSamplesDown (block);
+}
 
-    juce::AudioBuffer<float> input (2, blockSize), buffer (2, blockSize);
-    fillInput (input);
-    const auto start = Clock::now();
+std::unique_ptr<Subject> makeSubject (const std::string& name, const std::function<void (VexaProcessor&)>& configure)
+{
+    auto subject = std::make_unique<Subject>();
+    subject->name = name;
+    subject->processor = std::make_unique<VexaProcessor>();
+    fillInput (subject->input);
 
-    for (auto _ : state)
+    if (configure != nullptr)
     {
-        buffer.makeCopyOf (input, true);
-        juce::dsp::AudioBlock<float> block (buffer);
-        auto up = oversampler.processSamplesUp (block);
-        benchmark::DoNotOptimize (up.getChannelPointer (0));
-        oversampler.processSamplesDown (block);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        configure (*subject->processor);
+        subject->processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
+        subject->processor->prepareToPlay (sampleRate, blockSize);
+        subject->processBlock = processWithProcessor;
+    }
+    else
+    {
+        subject->processor->oversamplers[1]->initProcessing (blockSize);
+        subject->processBlock = processWithOversamplerAlone;
     }
 
-    reportRates (state, start);
+    return subject;
+}
+
+// The first processor of a process decodes the shared pictures; while it lives,
+// later ones share them.
+void reportConstruction()
+{
+    auto start = Clock::now();
+    auto first = std::make_unique<VexaProcessor>();
+    const auto firstSeconds = secondsSince (start);
+
+    std::vector<double> later;
+
+    for (int i = 0; i < 5; ++i)
+    {
+        start = Clock::now();
+        auto another = std::make_unique<VexaProcessor>();
+        later.push_back (secondsSince (start));
+    }
+
+    std::printf ("processor_construction first_of_process %.1f ms (decodes the shared pictures), later %.1f ms (median of %d)\n",
+                 firstSeconds * 1.0e3, median (later) * 1.0e3, static_cast<int> (later.size()));
+}
+
+double loadAverage()
+{
+    double load = -1.0;
+
+    if (auto* file = std::fopen ("/proc/loadavg", "r"))
+    {
+        if (std::fscanf (file, "%lf", &load) != 1)
+            load = -1.0;
+
+        std::fclose (file);
+    }
+
+    return load;
+}
+
+// A fresh HOME with notifications off: the processors built here neither read
+// the user's settings nor look for news while they are timed.
+juce::File useTemporaryHome()
+{
+    auto home = juce::File::createTempFile ("vexa-bench-home");
+    home.createDirectory();
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    unsetenv ("XDG_DOCUMENTS_DIR");
+    unsetenv ("XDG_CONFIG_HOME");
+    SettingsStore().storeGlobalInt (SettingsKeys::notifications.toString(), 0);
+    return home;
+}
+
+int parseRounds (int argc, char** argv)
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::string (argv[i]) == "--rounds")
+            return std::max (1, std::atoi (argv[i + 1]));
+
+    return 15;
 }
 } // namespace
 
 int main (int argc, char** argv)
 {
+    const auto rounds = parseRounds (argc, argv);
+    const auto home = useTemporaryHome();
     const juce::ScopedJuceInitialiser_GUI juce;
 
-    benchmark::RegisterBenchmark ("defaults", [] (benchmark::State& s) { runProcessor (s, [] (VexaProcessor&) {}); });
-    benchmark::RegisterBenchmark ("every_stage_OFF", [] (benchmark::State& s) { runProcessor (s, everyStageOn); });
-    benchmark::RegisterBenchmark ("every_stage_2X", [] (benchmark::State& s)
-    {
-        runProcessor (s, [] (VexaProcessor& p)
-        {
-            everyStageOn (p);
-            setParameter (p, "Oversampling", 0.5f);
-        });
-    });
-    benchmark::RegisterBenchmark ("oversampler_2X_alone", runOversamplerAlone);
+    reportConstruction();
 
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    std::vector<std::unique_ptr<Subject>> subjects;
+
+    for (const auto& configuration : chain_configurations::processorConfigurations())
+        subjects.push_back (makeSubject (configuration.name, configuration.configure));
+
+    subjects.push_back (makeSubject ("oversampler_2X_alone", nullptr));
+    const auto& reference = *subjects.back();
+
+    // Warm-up, then enough blocks per measurement to take about 20 ms.
+    for (auto& subject : subjects)
+    {
+        const auto start = Clock::now();
+        auto blocks = 0;
+
+        while (secondsSince (start) < warmUpSeconds)
+        {
+            subject->measure (1);
+            ++blocks;
+        }
+
+        subject->blocksPerMeasurement = std::max (1, static_cast<int> (blocks * secondsPerMeasurement / warmUpSeconds));
+    }
+
+    const auto loadBefore = loadAverage();
+    std::vector<std::vector<double>> ratios (subjects.size());
+
+    for (int round = 0; round < rounds; ++round)
+    {
+        for (size_t k = 0; k < subjects.size(); ++k)
+        {
+            auto& subject = *subjects[(k + static_cast<size_t> (round)) % subjects.size()];
+            const auto seconds = subject.measure (subject.blocksPerMeasurement);
+            subject.nsPerStereoSample.push_back (seconds * 1.0e9 / (subject.blocksPerMeasurement * blockSize));
+        }
+
+        for (size_t k = 0; k < subjects.size(); ++k)
+            ratios[k].push_back (subjects[k]->nsPerStereoSample.back() / reference.nsPerStereoSample.back());
+    }
+
+    std::printf ("%.0f Hz, blocks of %d, median of %d interleaved rounds; load average %.1f before, %.1f after\n",
+                 sampleRate, blockSize, rounds, loadBefore, loadAverage());
+
+    for (const auto& subject : subjects)
+    {
+        const auto ns = median (subject->nsPerStereoSample);
+        std::printf ("%-22s realtime_factor %8.1f   ns_per_stereo_sample %8.1f\n",
+                     subject->name.c_str(), 1.0e9 / (ns * sampleRate), ns);
+    }
+
+    std::printf ("cost_relative_to_oversampler_2X_alone");
+
+    for (size_t k = 0; k + 1 < subjects.size(); ++k)
+        std::printf ("  %s %.2f", subjects[k]->name.c_str(), median (ratios[k]));
+
+    std::printf ("\n");
+    std::fflush (stdout);
+
+    subjects.clear();
+    home.deleteRecursively();
     return 0;
 }

@@ -284,8 +284,9 @@ void VexaProcessor::processStages (float* left, float* right, int numSamples) no
             wrapPhase (shifterPhase);
         }
 
-        // Harmonic levels and path switches advance every sample; a path whose
-        // weight is zero contributes nothing and is not computed.
+        // Harmonic levels and path switches advance every sample. Both paths run
+        // on every sample whatever their weight, so their filters and the diode
+        // never hold a stale state that would click when a path comes back.
         auto level2 = harmonic2Ramp.getNextValue();
         auto level3 = harmonic3Ramp.getNextValue();
 
@@ -304,34 +305,21 @@ void VexaProcessor::processStages (float* left, float* right, int numSamples) no
         if (drift)
             diode.setTemperature ((0.5 * static_cast<double> (driftLfo.getNextSample()) + 0.5) * 40.0 + 25.0);
 
-        if (weight2 != 0.0f || weight3 != 0.0f)
+        for (int ch = 0; ch < 2; ++ch)
         {
-            for (int ch = 0; ch < 2; ++ch)
-            {
-                auto harmonics = 0.0f;
+            const auto u = harmonic2PreShelf[ch].processSingleSampleRaw (2.818383f * x[ch]);
+            const auto y = (2.0f / halfPi) * std::atan (0.5f * halfPi * u);
+            const auto d = diode.processSample (ch, y);
+            const auto h2 = harmonic2Gain * harmonic2PostShelfB[ch].processSingleSampleRaw (
+                                                harmonic2PostShelfA[ch].processSingleSampleRaw (d));
 
-                if (weight2 != 0.0f)
-                {
-                    const auto u = harmonic2PreShelf[ch].processSingleSampleRaw (2.818383f * x[ch]);
-                    const auto y = (2.0f / halfPi) * std::atan (0.5f * halfPi * u);
-                    const auto d = diode.processSample (ch, y);
-                    const auto h2 = harmonic2Gain * harmonic2PostShelfB[ch].processSingleSampleRaw (
-                                                        harmonic2PostShelfA[ch].processSingleSampleRaw (d));
-                    harmonics += h2 * weight2;
-                }
+            const auto z = harmonic3PreShelf[ch].processSingleSampleRaw (x[ch] * 2.8117065f * 1.25f * thirdPolarity);
+            const auto e = std::erf (z);
+            const auto t = e + 0.3287f * (std::tanh (z) - e);
+            const auto h3 = harmonic3Gain * harmonic3PostShelfB[ch].processSingleSampleRaw (
+                                                harmonic3PostShelfA[ch].processSingleSampleRaw (t));
 
-                if (weight3 != 0.0f)
-                {
-                    const auto z = harmonic3PreShelf[ch].processSingleSampleRaw (x[ch] * 2.8117065f * 1.25f * thirdPolarity);
-                    const auto e = std::erf (z);
-                    const auto t = e + 0.3287f * (std::tanh (z) - e);
-                    const auto h3 = harmonic3Gain * harmonic3PostShelfB[ch].processSingleSampleRaw (
-                                                        harmonic3PostShelfA[ch].processSingleSampleRaw (t));
-                    harmonics += h3 * weight3;
-                }
-
-                x[ch] += clampSymmetric (harmonics, 2.0f);
-            }
+            x[ch] += clampSymmetric (h2 * weight2 + h3 * weight3, 2.0f);
         }
 
         if (lineSelectorOn)

@@ -619,6 +619,93 @@ TEST_F (Chain, TheHarmonicPathsAddEvenAndOddHarmonics)
     EXPECT_LT (odd.first, 1.0e-4);
 }
 
+TEST_F (Chain, SilentHarmonicPathsKeepRunningSoTheyComeBackWithoutATick)
+{
+    // A path whose weight is 0 still runs its filters and diode on every sample:
+    // once its weight is back, the output is exactly that of a chain whose path
+    // was audible all along (the harmonic sum does not feed the paths' input
+    // while "Feedback" is 0).
+    struct Scenario
+    {
+        const char* name;
+        std::function<void (VexaProcessor&)> silence, restore;
+    };
+
+    const Scenario scenarios[] = {
+        { "2nd switched off, then on again",
+          [] (VexaProcessor& q) { setOn (q.harmonic2ndBypass, false); },
+          [] (VexaProcessor& q) { setOn (q.harmonic2ndBypass, true); } },
+        { "3rd switched off, then on again",
+          [] (VexaProcessor& q) { setOn (q.harmonic3rdBypass, false); },
+          [] (VexaProcessor& q) { setOn (q.harmonic3rdBypass, true); } },
+        { "a square Trip pushing the 2nd level through 0, then Trip off",
+          [] (VexaProcessor& q)
+          {
+              setPlain (q.harmonic2nd, 0.0f);
+              setPlain (q.tripHarmonic2nd, 1.0f);
+              setIndex (q.tripWave, 4);
+              setOn (q.tripSync, false);
+              q.tripSpeed->setValue (0.8f);
+              setOn (q.tripEnable, true);
+          },
+          [] (VexaProcessor& q)
+          {
+              setOn (q.tripEnable, false);
+              setPlain (q.harmonic2nd, 0.6f);
+          } },
+    };
+
+    const auto audible = [] (VexaProcessor& q)
+    {
+        setOn (q.harmonic2ndBypass, true);
+        setPlain (q.harmonic2nd, 0.6f);
+        setOn (q.harmonic3rdBypass, true);
+        setPlain (q.harmonic3rd, 0.6f);
+        setOn (q.outputLimiter, false);
+    };
+
+    const SharedStoreKeeper keeper;
+    const auto numBlocks = 48, restoreBlock = 40;
+    const auto input = sine (2, numBlocks * blockSize, 220.0, rate, 0.5f);
+
+    for (const auto& scenario : scenarios)
+    {
+        VexaProcessor steady, moved;
+        audible (steady);
+        audible (moved);
+        scenario.silence (moved);
+        prepare (steady, rate, blockSize);
+        prepare (moved, rate, blockSize);
+
+        juce::AudioBuffer<float> a (2, blockSize), b (2, blockSize);
+        juce::MidiBuffer midi;
+        auto largest = 0.0f;
+
+        for (int block = 0; block < numBlocks; ++block)
+        {
+            if (block == restoreBlock)
+                scenario.restore (moved);
+
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                a.copyFrom (ch, 0, input, ch, block * blockSize, blockSize);
+                b.copyFrom (ch, 0, input, ch, block * blockSize, blockSize);
+            }
+
+            steady.processBlock (a, midi);
+            moved.processBlock (b, midi);
+
+            // One block for the 10 ms glide of the restored weight.
+            if (block > restoreBlock)
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < blockSize; ++i)
+                        largest = juce::jmax (largest, std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
+        }
+
+        EXPECT_LT (largest, 1.0e-6f) << scenario.name;
+    }
+}
+
 TEST_F (Chain, NoiseEnvelopeFollowsTheInput)
 {
     const auto noiseLevel = [] (float inputLevel)
