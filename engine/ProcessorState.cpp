@@ -487,8 +487,15 @@ void ProcessorState::copyStateToClipboard() const
     clipboard->copyText (createStateXml()->toString());
 }
 
-void ProcessorState::pasteStateFromClipboard()
+bool ProcessorState::pasteStateFromClipboard()
 {
+    // Checked before anything is applied: a clipboard holding some other text
+    // must not silence the input and fade it back in for nothing.
     const auto xml = parseStateText (clipboard->getText());
+
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (getStateTag()))
+        return false;
+
     applyStateXml (xml.get(), false);
+    return true;
 }

@@ -45,7 +45,10 @@ public:
     void loadInitPreset();
 
     void copyStateToClipboard() const;
-    void pasteStateFromClipboard();
+
+    // Applies the clipboard's text when it holds a state of this product; false,
+    // with nothing changed, when it does not.
+    bool pasteStateFromClipboard();
 
     juce::String getStateTag() const;
 

@@ -65,7 +65,7 @@ public:
     juce::String savePresetFile (const juce::String& path) const { return state.savePresetFile (path); }
     void loadInitPreset() { state.loadInitPreset(); }
     void copyStateToClipboard() const { state.copyStateToClipboard(); }
-    void pasteStateFromClipboard() { state.pasteStateFromClipboard(); }
+    bool pasteStateFromClipboard() { return state.pasteStateFromClipboard(); }
 
     // The process-wide image store: every live instance shares one; the first
     // instance to find none builds it.

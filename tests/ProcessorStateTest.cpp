@@ -489,6 +489,51 @@ TEST_F (ProcessorStateTest, HostileTextsAreRefusedWithoutHarm)
     }
 }
 
+TEST_F (ProcessorStateTest, PasteAppliesOnlyAStateOfThisProductAndFadesOnlyThen)
+{
+    changeEverything (*processor);
+    const auto before = stateText (*processor);
+    const auto oversized = "<Vexa_SETTINGS DiodeTemperatureDrift=\"1\" Pad=\""
+                           + juce::String::repeatedString ("x", 5 * 1024 * 1024) + "\"/>";
+
+    const juce::String refused[] = { "",
+                                     "   ",
+                                     "not xml",
+                                     "<Other_SETTINGS DiodeTemperatureDrift=\"1\"/>",
+                                     "<Vexa_SETTINGSX DiodeTemperatureDrift=\"1\"/>",
+                                     "<!DOCTYPE x [<!ENTITY a \"&a;\">]><Vexa_SETTINGS DiodeTemperatureDrift=\"&a;\"/>",
+                                     oversized };
+
+    for (const auto& text : refused)
+    {
+        clipboard.text = text;
+        EXPECT_FALSE (processor->pasteStateFromClipboard()) << text.substring (0, 60);
+
+        const auto requests = takeRequests (*processor);
+        EXPECT_EQ (requests.fade, VexaProcessor::noPresetFadeRequest) << "the input keeps playing: " << text.substring (0, 60);
+        EXPECT_FALSE (requests.reset);
+        EXPECT_EQ (stateText (*processor), before);
+    }
+
+    // A copied state, also with its tag in another case, is applied and faded in.
+    VexaProcessor source;
+    source.state.clipboard = &clipboard;
+    source.copyStateToClipboard();
+    const auto copied = clipboard.text;
+
+    for (const auto& text : { copied, copied.replace ("Vexa_SETTINGS", "vexa_settings") })
+    {
+        changeEverything (*processor);
+        clipboard.text = text;
+        EXPECT_TRUE (processor->pasteStateFromClipboard());
+        EXPECT_EQ (stateText (*processor), stateText (source));
+
+        const auto requests = takeRequests (*processor);
+        EXPECT_EQ (requests.fade, VexaProcessor::startPresetFade);
+        EXPECT_TRUE (requests.reset);
+    }
+}
+
 TEST_F (ProcessorStateTest, HostBlockWithInvalidTextIsRefused)
 {
     changeEverything (*processor);
