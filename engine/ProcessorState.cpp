@@ -394,17 +394,17 @@ bool ProcessorState::hasPresetMarker (const juce::File& file)
     return std::search (head, end, markerBytes, markerBytes + marker.getNumBytesAsUTF8()) != end;
 }
 
-void ProcessorState::loadPresetFile (const juce::String& path)
+bool ProcessorState::loadPresetFile (const juce::String& path)
 {
     processor.presetName = path;
 
     if (! juce::File::isAbsolutePath (path))
-        return;
+        return false;
 
     const juce::File file (path);
 
     if (! file.existsAsFile() || file.getSize() <= 0 || ! hasPresetMarker (file))
-        return;
+        return false;
 
     std::unique_ptr<juce::XmlElement> xml;
     juce::MemoryBlock bytes;
@@ -418,6 +418,7 @@ void ProcessorState::loadPresetFile (const juce::String& path)
     }
 
     applyStateXml (xml.get(), true);
+    return xml != nullptr && xml->getTagName().equalsIgnoreCase (getStateTag());
 }
 
 juce::String ProcessorState::savePresetFile (const juce::String& path) const

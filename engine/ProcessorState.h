@@ -34,7 +34,8 @@ public:
     // leaves "Bypass" and the locked parameters alone.
     void applyStateXml (const juce::XmlElement* xml, bool fromPresetFile);
 
-    void loadPresetFile (const juce::String& path);
+    // True when the file held a state of this product and it was applied.
+    bool loadPresetFile (const juce::String& path);
 
     // Empty on success, otherwise a text for the editor to show. An existing file
     // is only replaced by a complete new one.

@@ -61,7 +61,7 @@ public:
     // State, presets and clipboard: see ProcessorState.
     std::unique_ptr<juce::XmlElement> createStateXml() const { return state.createStateXml(); }
     void applyStateXml (const juce::XmlElement* xml, bool fromPresetFile) { state.applyStateXml (xml, fromPresetFile); }
-    void loadPresetFile (const juce::String& path) { state.loadPresetFile (path); }
+    bool loadPresetFile (const juce::String& path) { return state.loadPresetFile (path); }
     juce::String savePresetFile (const juce::String& path) const { return state.savePresetFile (path); }
     void loadInitPreset() { state.loadInitPreset(); }
     void copyStateToClipboard() const { state.copyStateToClipboard(); }

@@ -332,7 +332,7 @@ TEST_F (ProcessorStateTest, PresetFilesWithoutTheMarkerAreIgnored)
         const auto file = presetsFolder().getChildFile ("Bad.qmp");
         ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
 
-        processor->loadPresetFile (file.getFullPathName());
+        EXPECT_FALSE (processor->loadPresetFile (file.getFullPathName())) << c.name;
         EXPECT_EQ (processor->presetName, file.getFullPathName()) << c.name;
         EXPECT_EQ (stateText (*processor), before) << c.name;
 
@@ -344,7 +344,7 @@ TEST_F (ProcessorStateTest, PresetFilesWithoutTheMarkerAreIgnored)
     for (const juce::String& path : { juce::String ("relative/Name.qmp"), presetsFolder().getChildFile ("Missing.qmp").getFullPathName(),
                                       presetsFolder().getFullPathName() })
     {
-        processor->loadPresetFile (path);
+        EXPECT_FALSE (processor->loadPresetFile (path));
         EXPECT_EQ (processor->presetName, path);
         EXPECT_EQ (stateText (*processor), before);
         EXPECT_EQ (takeRequests (*processor).fade, VexaProcessor::noPresetFadeRequest);
@@ -367,7 +367,7 @@ TEST_F (ProcessorStateTest, MarkedPresetThatDoesNotParseOnlyFades)
     for (const char* content : { "Vexa_S but no xml", "<Vexa_S", "<Vexa_SETTINGS a=\"\xff\xfe\"/>" })
     {
         ASSERT_TRUE (file.replaceWithData (content, strlen (content)));
-        processor->loadPresetFile (file.getFullPathName());
+        EXPECT_FALSE (processor->loadPresetFile (file.getFullPathName())) << content;
 
         EXPECT_EQ (stateText (*processor), before) << content;
         const auto requests = takeRequests (*processor);
@@ -387,7 +387,7 @@ TEST_F (ProcessorStateTest, PresetRoundTripRestoresStepsAndDriftButNotNameOrLock
     other.parameterLockNames = { "Mix" };
     takeRequests (other);
 
-    other.loadPresetFile (file.getFullPathName());
+    EXPECT_TRUE (other.loadPresetFile (file.getFullPathName()));
     EXPECT_EQ (stateText (other), stateText (*processor));
     EXPECT_EQ (other.presetName, file.getFullPathName());
     EXPECT_EQ (other.parameterLockText, "Mix");

@@ -30,6 +30,16 @@ bool LinkOpener::open (const juce::String& address)
     return currentLauncher() (address);
 }
 
+bool LinkOpener::openFolder (const juce::File& folder)
+{
+    const auto path = folder.getFullPathName();
+
+    if (! juce::File::isAbsolutePath (path) || ! folder.isDirectory())
+        return false;
+
+    return currentLauncher() (path);
+}
+
 LinkOpener::Launcher& LinkOpener::currentLauncher()
 {
     static Launcher launcher { &LinkOpener::launchInBrowser };
@@ -84,6 +94,12 @@ bool LinkOpener::launchInBrowser (const juce::String& address)
 
     return waited == middle && WIFEXITED (status) && WEXITSTATUS (status) == 0;
    #else
+    if (juce::File::isAbsolutePath (address))
+    {
+        juce::File (address).revealToUser();
+        return true;
+    }
+
     return juce::URL (address).launchInDefaultBrowser();
    #endif
 }

@@ -1,0 +1,383 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/SettingsStore.h"
+#include "ui/ComboboxSubmenu.h"
+#include "ui/LinkOpener.h"
+
+using vorel::ComboboxSubmenu;
+
+namespace
+{
+juce::File presetsFolder()
+{
+    return SettingsStore().getPresetsFolder();
+}
+
+juce::File makeFile (const juce::File& folder, const juce::String& relativePath)
+{
+    const auto file = folder.getChildFile (relativePath);
+    file.getParentDirectory().createDirectory();
+    EXPECT_TRUE (file.replaceWithText ("<Vexa_SETTINGS/>"));
+    return file;
+}
+
+void makeLink (const juce::File& link, const juce::File& target)
+{
+    link.getParentDirectory().createDirectory();
+    ASSERT_EQ (symlink (target.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+}
+
+// The menu as text: items by name (with their id), submenus as name[...], a
+// separator as "|".
+juce::String describe (const juce::PopupMenu& menu)
+{
+    juce::StringArray parts;
+
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+
+        if (item.isSeparator)
+            parts.add ("|");
+        else if (item.subMenu != nullptr)
+            parts.add (item.text + "[" + describe (*item.subMenu) + "]");
+        else
+            parts.add (item.text + "=" + juce::String (item.itemID) + (item.isTicked ? "*" : ""));
+    }
+
+    return parts.joinIntoString (" ");
+}
+
+struct ChangeCounter : juce::ChangeListener
+{
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
+    int count = 0;
+};
+
+class PresetBox : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        root = presetsFolder();
+        root.deleteRecursively();
+        root.createDirectory();
+
+        outside = juce::File::createTempFile ("vexa-outside");
+        outside.createDirectory();
+
+        box.addChangeListener (&changes);
+        box.openFolder = [this] (const juce::File& folder)
+        {
+            openedFolders.add (folder.getFullPathName());
+            return true;
+        };
+    }
+
+    void TearDown() override
+    {
+        box.removeChangeListener (&changes);
+        root.deleteRecursively();
+        outside.deleteRecursively();
+    }
+
+    // Delivers the box's asynchronous change messages and returns how many came.
+    int deliveredChanges()
+    {
+        box.dispatchPendingMessages();
+        return std::exchange (changes.count, 0);
+    }
+
+    juce::String pathOf (const juce::String& relativePath) const { return root.getChildFile (relativePath).getFullPathName(); }
+
+    juce::File root, outside;
+    ComboboxSubmenu box;
+    ChangeCounter changes;
+    juce::StringArray openedFolders;
+};
+} // namespace
+
+TEST_F (PresetBox, ScanIsDepthFirstFollowsEachFolderOnceAndListsOnlyPresets)
+{
+    makeFile (root, "A/x.qmp");
+    makeFile (root, "A/B/y.qmp");
+    makeFile (root, "z.qmp");
+
+    // Not presets: another extension, no extension, the extension in capitals, a
+    // folder named like a preset.
+    makeFile (root, "A/notes.txt");
+    makeFile (root, "A/B/y");
+    makeFile (root, "A/B/Y.QMP");
+    root.getChildFile ("A/folder.qmp").createDirectory();
+
+    // A loop back to the top, a link to a folder outside and a second link to
+    // that same folder: each folder is listed once.
+    makeLink (root.getChildFile ("A/B/loop"), root);
+    makeFile (outside, "w.qmp");
+    makeLink (root.getChildFile ("Linked"), outside);
+    makeLink (root.getChildFile ("Same again"), outside);
+
+    box.rebuildMenu (false);
+
+    const auto outsideName = outside.getFileName();
+    EXPECT_EQ (describe (box.getMenu()),
+               "A[B[y=1] folder.qmp[] x=2] " + outsideName + "[w=3] z=4 | Open presets folder=99999");
+
+    const juce::StringArray expectedPaths { pathOf ("A/B/y.qmp"), pathOf ("A/x.qmp"),
+                                            outside.getChildFile ("w.qmp").getFullPathName(), pathOf ("z.qmp") };
+    EXPECT_EQ (box.getPresetPaths(), expectedPaths);
+    EXPECT_EQ (box.getNextItemId(), 5);
+}
+
+TEST_F (PresetBox, NamesSortNaturallyAndKeepInnerDots)
+{
+    for (const auto* name : { "Preset 10.qmp", "preset 2.qmp", "Bank.v2.qmp", "bass.qmp", ".qmp", "A1.qmp" })
+        makeFile (root, name);
+
+    root.getChildFile ("Folder 10").createDirectory();
+    root.getChildFile ("folder 9").createDirectory();
+
+    box.rebuildMenu (false);
+
+    EXPECT_EQ (describe (box.getMenu()),
+               "folder 9[] Folder 10[] A1=1 Bank.v2=2 bass=3 preset 2=4 Preset 10=5 | Open presets folder=99999");
+}
+
+TEST_F (PresetBox, AnEmptyOrMissingFolderOffersOnlyOpeningIt)
+{
+    box.rebuildMenu (false);
+    EXPECT_EQ (describe (box.getMenu()), "Open presets folder=99999");
+
+    box.selectNextPreset();
+    box.selectPreviousPreset();
+    EXPECT_EQ (box.getCurrentIndex(), 0);
+    EXPECT_EQ (deliveredChanges(), 0);
+
+    box.handleMenuResult (ComboboxSubmenu::openFolderItemId);
+    EXPECT_EQ (openedFolders, juce::StringArray (root.getFullPathName()));
+    EXPECT_EQ (deliveredChanges(), 0);
+}
+
+TEST_F (PresetBox, ShowPresetNamesThePresetAndMakesItCurrent)
+{
+    makeFile (root, "A/first.qmp");
+    makeFile (root, "Init.qmp");
+    makeFile (root, "Lead.qmp");
+    makeFile (root, "A/notes.txt");
+
+    struct Case
+    {
+        const char* name;
+        juce::String path;
+        bool textOnly;
+        int indexBefore;
+        juce::String text;
+        int index;
+    };
+
+    const Case cases[] = {
+        // The Init preset itself, not the first item of the scan.
+        { "Init", "Init", false, 0, "Init", 2 },
+        { "listed preset", pathOf ("Lead.qmp"), false, 0, "Lead", 3 },
+        { "existing file not in the list", pathOf ("A/notes.txt"), false, 2, "notes", 0 },
+        { "missing file keeps the index", pathOf ("Gone.qmp"), false, 2, "Gone", 2 },
+        { "folder keeps the index", root.getFullPathName(), false, 3, root.getFileName(), 3 },
+        { "relative text keeps the index", "../../etc/passwd", false, 1, "passwd", 1 },
+        { "empty path keeps the index", "", false, 1, "", 1 },
+        { "text only", "Some text.qmp", true, 3, "Some text.qmp", 3 },
+    };
+
+    for (const auto& c : cases)
+    {
+        if (c.indexBefore > 0)
+            box.handleMenuResult (c.indexBefore);
+        else
+            box.showPreset (pathOf ("A/notes.txt"), false);
+
+        deliveredChanges();
+        ASSERT_EQ (box.getCurrentIndex(), c.indexBefore) << c.name;
+
+        box.showPreset (c.path, c.textOnly);
+        EXPECT_EQ (box.getText(), c.text) << c.name;
+        EXPECT_EQ (box.getCurrentIndex(), c.index) << c.name;
+        EXPECT_EQ (deliveredChanges(), 0) << c.name;
+    }
+}
+
+TEST_F (PresetBox, InitWithoutAnInitPresetSelectsNothing)
+{
+    makeFile (root, "A.qmp");
+    box.showPreset ("Init", false);
+
+    EXPECT_EQ (box.getText(), "Init");
+    EXPECT_EQ (box.getCurrentIndex(), 0);
+    EXPECT_EQ (box.getCurrentPresetPath(), juce::String());
+}
+
+TEST_F (PresetBox, StepsWrapAroundAndAnnounceEachChoice)
+{
+    makeFile (root, "Sub/a.qmp");
+    makeFile (root, "b.qmp");
+    makeFile (root, "c.qmp");
+    const auto unlisted = makeFile (root, "readme.txt");
+    box.rebuildMenu (false);
+
+    struct Step
+    {
+        const char* name;
+        int from;
+        bool forward;
+        int to;
+    };
+
+    const Step steps[] = {
+        { "next from none", 0, true, 1 },
+        { "next", 1, true, 2 },
+        { "next from the last wraps", 3, true, 1 },
+        { "previous", 3, false, 2 },
+        { "previous from the first wraps", 1, false, 3 },
+        { "previous from none", 0, false, 3 },
+    };
+
+    for (const auto& step : steps)
+    {
+        if (step.from == 0)
+            box.showPreset (unlisted.getFullPathName(), false);
+        else
+            box.handleMenuResult (step.from);
+
+        deliveredChanges();
+        ASSERT_EQ (box.getCurrentIndex(), step.from) << step.name;
+
+        if (step.forward)
+            box.selectNextPreset();
+        else
+            box.selectPreviousPreset();
+
+        EXPECT_EQ (box.getCurrentIndex(), step.to) << step.name;
+        EXPECT_EQ (box.getCurrentPresetPath(), box.getPresetPaths()[step.to - 1]) << step.name;
+        EXPECT_EQ (box.getText(), juce::File (box.getCurrentPresetPath()).getFileNameWithoutExtension()) << step.name;
+        EXPECT_EQ (deliveredChanges(), 1) << step.name;
+        EXPECT_TRUE (describe (box.getMenu()).contains ("=" + juce::String (step.to) + "*")) << step.name;
+    }
+}
+
+TEST_F (PresetBox, DeferredRebuildDropsTheCurrentItemUntilTheListIsFresh)
+{
+    makeFile (root, "a.qmp");
+    const auto doomed = makeFile (root, "b.qmp");
+    makeFile (root, "c.qmp");
+    box.showPreset (doomed.getFullPathName(), false);
+    ASSERT_EQ (box.getCurrentIndex(), 2);
+
+    doomed.deleteFile();
+    box.rebuildMenu (true);
+
+    EXPECT_EQ (box.getCurrentIndex(), -1);
+    EXPECT_EQ (box.getCurrentPresetPath(), juce::String());
+    EXPECT_TRUE (box.isTimerRunning());
+    EXPECT_EQ (box.getPresetPaths().size(), 3) << "the old list until the timer fires";
+
+    box.timerCallback();
+    EXPECT_FALSE (box.isTimerRunning());
+    EXPECT_EQ (box.getPresetPaths(), juce::StringArray (pathOf ("a.qmp"), pathOf ("c.qmp")));
+    EXPECT_EQ (box.getCurrentIndex(), -1);
+
+    // Stepping while the rebuild is still pending starts from a fresh list.
+    box.rebuildMenu (true);
+    box.selectNextPreset();
+    EXPECT_EQ (box.getCurrentPresetPath(), pathOf ("a.qmp"));
+    EXPECT_FALSE (box.isTimerRunning());
+}
+
+TEST_F (PresetBox, ChoosingAPresetThatVanishedSelectsNothing)
+{
+    makeFile (root, "a.qmp");
+    const auto gone = makeFile (root, "b.qmp");
+    box.rebuildMenu (false);
+
+    gone.deleteFile();
+    box.handleMenuResult (2);
+
+    EXPECT_EQ (box.getCurrentIndex(), 0);
+    EXPECT_EQ (box.getCurrentPresetPath(), juce::String());
+    EXPECT_EQ (deliveredChanges(), 1) << "the window hears of the choice and reports that it did not load";
+}
+
+TEST_F (PresetBox, ScanStopsAtItsDepthAndSizeBounds)
+{
+    auto folder = root;
+
+    for (int level = 1; level <= ComboboxSubmenu::maxFolderDepth + 4; ++level)
+    {
+        folder = folder.getChildFile ("L" + juce::String (level));
+        makeFile (folder, "p" + juce::String (level) + ".qmp");
+    }
+
+    box.rebuildMenu (false);
+    EXPECT_EQ (box.getPresetPaths().size(), ComboboxSubmenu::maxFolderDepth);
+    EXPECT_TRUE (box.getPresetPaths()[0].endsWith ("/p" + juce::String (ComboboxSubmenu::maxFolderDepth) + ".qmp"));
+
+    root.deleteRecursively();
+    root.createDirectory();
+
+    for (int i = 0; i < ComboboxSubmenu::maxPresetItems + 3; ++i)
+        ASSERT_TRUE (root.getChildFile ("p" + juce::String (i) + ".qmp").create());
+
+    box.rebuildMenu (false);
+    EXPECT_EQ (box.getPresetPaths().size(), ComboboxSubmenu::maxPresetItems);
+    EXPECT_EQ (box.getNextItemId(), ComboboxSubmenu::maxPresetItems + 1);
+}
+
+TEST_F (PresetBox, TrustsOnlyRegularPresetFilesOfTheScannedTree)
+{
+    const auto listed = makeFile (root, "Sub/Listed.qmp");
+    const auto viaLink = makeFile (outside, "Linked/Far.qmp");
+    makeLink (root.getChildFile ("Shared"), outside.getChildFile ("Linked"));
+    const auto stranger = makeFile (outside, "Stranger.qmp");
+    makeLink (root.getChildFile ("Alias.qmp"), stranger);
+    makeFile (root, "Sub/Text.txt");
+    root.getChildFile ("Dir.qmp").createDirectory();
+    ASSERT_EQ (mkfifo (root.getChildFile ("Pipe.qmp").getFullPathName().toRawUTF8(), 0600), 0);
+
+    box.rebuildMenu (false);
+
+    struct Case { const char* name; juce::String path; bool trusted; };
+    const Case cases[] = {
+        { "listed preset", listed.getFullPathName(), true },
+        { "preset behind a folder link", root.getChildFile ("Shared/Far.qmp").getFullPathName(), true },
+        { "the link's target as listed", viaLink.getFullPathName(), true },
+        { "file link leading outside", root.getChildFile ("Alias.qmp").getFullPathName(), false },
+        { "outside the folder", stranger.getFullPathName(), false },
+        { "dot-dot out of the folder", root.getFullPathName() + juce::String::repeatedString ("/..", 32) + stranger.getFullPathName(), false },
+        { "not a preset", pathOf ("Sub/Text.txt"), false },
+        { "folder", pathOf ("Dir.qmp"), false },
+        { "pipe", pathOf ("Pipe.qmp"), false },
+        { "missing", pathOf ("Missing.qmp"), false },
+        { "relative", "Sub/Listed.qmp", false },
+        { "empty", "", false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (box.isTrustedPresetPath (c.path), c.trusted) << c.name;
+}
+
+TEST (FolderOpener, OpensOnlyExistingFoldersThroughTheLauncher)
+{
+    juce::StringArray launched;
+    vorel::LinkOpener::ScopedLauncher launcher ([&launched] (const juce::String& address)
+    {
+        launched.add (address);
+        return true;
+    });
+
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory);
+
+    EXPECT_TRUE (vorel::LinkOpener::openFolder (folder));
+    EXPECT_FALSE (vorel::LinkOpener::openFolder (folder.getChildFile ("no such folder")));
+    EXPECT_FALSE (vorel::LinkOpener::openFolder (juce::File (VEXA_SOURCE_DIR).getChildFile ("CMakeLists.txt")));
+    EXPECT_EQ (launched, juce::StringArray (folder.getFullPathName()));
+}

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "ui/UserTrash.h"
+
+using vorel::UserTrash;
+
+namespace
+{
+// Points the trash at a data folder of the test's own and puts the old one back.
+class UserTrashTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (const auto* old = std::getenv ("XDG_DATA_HOME"))
+            previousDataHome = juce::String::fromUTF8 (old);
+
+        scratch = juce::File::createTempFile ("vexa-trash");
+        dataHome = scratch.getChildFile ("data home");
+        work = scratch.getChildFile ("presets");
+        work.createDirectory();
+        setenv ("XDG_DATA_HOME", dataHome.getFullPathName().toRawUTF8(), 1);
+    }
+
+    void TearDown() override
+    {
+        if (previousDataHome.isNotEmpty())
+            setenv ("XDG_DATA_HOME", previousDataHome.toRawUTF8(), 1);
+        else
+            unsetenv ("XDG_DATA_HOME");
+
+        scratch.deleteRecursively();
+    }
+
+    juce::File trash() const { return dataHome.getChildFile ("Trash"); }
+
+    juce::String previousDataHome;
+    juce::File scratch, dataHome, work;
+};
+} // namespace
+
+TEST_F (UserTrashTest, MovesTheFileWithAnInfoFileThatRestoresIt)
+{
+    const auto file = work.getChildFile ("My Lead #1.qmp");
+    ASSERT_TRUE (file.replaceWithText ("preset body"));
+    const auto before = juce::Time::getCurrentTime();
+
+    ASSERT_TRUE (UserTrash::moveToTrash (file).wasOk());
+
+    EXPECT_FALSE (file.exists());
+    EXPECT_EQ (trash().getChildFile ("files/My Lead #1.qmp").loadFileAsString(), "preset body");
+
+    juce::StringArray lines;
+    lines.addLines (trash().getChildFile ("info/My Lead #1.qmp.trashinfo").loadFileAsString().trimEnd());
+    ASSERT_EQ (lines.size(), 3);
+    EXPECT_EQ (lines[0], "[Trash Info]");
+    EXPECT_EQ (lines[1], "Path=" + UserTrash::escapePath (file.getFullPathName()));
+    EXPECT_TRUE (lines[1].contains ("/My%20Lead%20%231.qmp"));
+
+    // Local time, to the second, no zone.
+    const auto date = lines[2].fromFirstOccurrenceOf ("DeletionDate=", false, false);
+    ASSERT_EQ (date.length(), 19) << lines[2];
+    const auto stamp = juce::Time (date.substring (0, 4).getIntValue(), date.substring (5, 7).getIntValue() - 1,
+                                   date.substring (8, 10).getIntValue(), date.substring (11, 13).getIntValue(),
+                                   date.substring (14, 16).getIntValue(), date.substring (17, 19).getIntValue());
+    EXPECT_LE (std::abs ((stamp - before).inSeconds()), 2.0);
+
+    // The trash is private to the user.
+    EXPECT_EQ (trash().getParentDirectory(), dataHome);
+    EXPECT_TRUE (trash().getChildFile ("files").isDirectory());
+}
+
+TEST_F (UserTrashTest, SameNameTwiceKeepsBothFiles)
+{
+    for (const auto* text : { "first", "second" })
+    {
+        const auto file = work.getChildFile ("Pad.qmp");
+        ASSERT_TRUE (file.replaceWithText (text));
+        ASSERT_TRUE (UserTrash::moveToTrash (file).wasOk());
+    }
+
+    // A file left in the trash without its info does not get overwritten either.
+    ASSERT_TRUE (trash().getChildFile ("files/Pad 3.qmp").replaceWithText ("orphan"));
+    const auto third = work.getChildFile ("Pad.qmp");
+    ASSERT_TRUE (third.replaceWithText ("third"));
+    ASSERT_TRUE (UserTrash::moveToTrash (third).wasOk());
+
+    EXPECT_EQ (trash().getChildFile ("files/Pad.qmp").loadFileAsString(), "first");
+    EXPECT_EQ (trash().getChildFile ("files/Pad 2.qmp").loadFileAsString(), "second");
+    EXPECT_EQ (trash().getChildFile ("files/Pad 3.qmp").loadFileAsString(), "orphan");
+    EXPECT_EQ (trash().getChildFile ("files/Pad 4.qmp").loadFileAsString(), "third");
+    EXPECT_FALSE (trash().getChildFile ("info/Pad 3.qmp.trashinfo").exists());
+    EXPECT_TRUE (trash().getChildFile ("info/Pad 4.qmp.trashinfo").exists());
+}
+
+TEST_F (UserTrashTest, AnUnusableTrashLeavesTheFileWhereItWasAndSaysWhy)
+{
+    // The data folder is a file, so no trash can be made in it.
+    ASSERT_TRUE (dataHome.replaceWithText ("not a folder"));
+    const auto file = work.getChildFile ("Keep.qmp");
+    ASSERT_TRUE (file.replaceWithText ("keep me"));
+
+    const auto result = UserTrash::moveToTrash (file);
+
+    EXPECT_TRUE (result.failed());
+    EXPECT_TRUE (result.getErrorMessage().contains ("trash")) << result.getErrorMessage();
+    EXPECT_EQ (file.loadFileAsString(), "keep me");
+}
+
+TEST_F (UserTrashTest, NothingToMoveCountsAsDone)
+{
+    EXPECT_TRUE (UserTrash::moveToTrash (work.getChildFile ("Missing.qmp")).wasOk());
+    EXPECT_FALSE (trash().exists());
+}
+
+TEST_F (UserTrashTest, WithoutADataHomeTheTrashIsInTheHomeFolder)
+{
+    unsetenv ("XDG_DATA_HOME");
+    EXPECT_EQ (UserTrash::getHomeTrash(),
+               juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share/Trash"));
+
+    setenv ("XDG_DATA_HOME", "relative/path", 1);
+    EXPECT_EQ (UserTrash::getHomeTrash(),
+               juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share/Trash"));
+}
+
+TEST (TrashInfoPath, EscapesEveryByteButThePlainOnes)
+{
+    struct Case { const char* path; const char* escaped; };
+    const Case cases[] = {
+        { "/home/u/Presets/Lead-1_a.b~.qmp", "/home/u/Presets/Lead-1_a.b~.qmp" },
+        { "/a b/100%/x?#&=.qmp", "/a%20b/100%25/x%3F%23%26%3D.qmp" },
+        { "/Bässe/\xe2\x80\x94.qmp", "/B%C3%A4sse/%E2%80%94.qmp" },
+        { "/new\nline", "/new%0Aline" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (UserTrash::escapePath (juce::String::fromUTF8 (c.path)), c.escaped) << c.path;
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <functional>
+#include <set>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "core/SettingsStore.h"
+
+namespace vorel
+{
+// The preset box of the header bar: a label with the current preset's name that
+// opens a menu of every preset in the presets folder, one submenu per sub-folder.
+// It keeps the path behind each menu item and the id of the current one, and
+// tells its listeners with a change message when the user picked or stepped to a
+// preset; they then load getCurrentPresetPath.
+//
+// Preset items have ids 1, 2, 3, ... in scan order; the item with id n has its
+// path at index n - 1. The scan is depth first: a sub-folder's sub-folders come
+// before its own presets, which come before those of the folder above.
+//
+// Message thread only.
+class ComboboxSubmenu : public juce::Component,
+                        public juce::ChangeBroadcaster,
+                        public juce::Timer
+{
+public:
+    ComboboxSubmenu();
+    ~ComboboxSubmenu() override;
+
+    static constexpr int openFolderItemId = 99999;
+
+    // The scan's bounds: folders nested deeper than this are left out, and the menu
+    // holds at most this many presets, so a huge or endless tree cannot stall the
+    // window (each folder, links included, is scanned at most once anyway).
+    static constexpr int maxFolderDepth = 16;
+    static constexpr int maxPresetItems = 5000;
+
+    static constexpr int deferredRebuildMs = 1000;
+
+    // Rebuilds the menu from the disk; deferred, it first drops the current item
+    // and rebuilds a second later (after a preset was deleted).
+    void rebuildMenu (bool deferred);
+
+    // Rebuilds the menu, then shows the preset at path and makes it current. With
+    // textOnly the label shows the text as it is and nothing else changes. "Init"
+    // makes the Init preset of the presets folder current.
+    void showPreset (const juce::String& path, bool textOnly);
+
+    // A chosen menu item; also how the previous and next actions select a preset.
+    void handleMenuResult (int id);
+
+    // Step forward or back through the list with wrap-around. Both do nothing while
+    // the list is empty.
+    void selectNextPreset();
+    void selectPreviousPreset();
+
+    // The path of the current preset; empty when there is none.
+    juce::String getCurrentPresetPath() const;
+
+    void setMenuLookAndFeel (juce::LookAndFeel* newLookAndFeel);
+
+    // The id of the current preset: 1 .. getNextItemId() - 1, 0 for none, -1 while a
+    // deferred rebuild is pending.
+    int getCurrentIndex() const noexcept { return currentIndex; }
+    int getNextItemId() const noexcept { return nextItemId; }
+    bool hasPresets() const noexcept { return ! presetPaths.isEmpty(); }
+    const juce::StringArray& getPresetPaths() const noexcept { return presetPaths; }
+    const juce::PopupMenu& getMenu() const noexcept { return menu; }
+    juce::String getText() const { return label.getText(); }
+
+    // Where the scan starts (the settings store's presets folder).
+    juce::File getPresetsFolder() const;
+
+    // True for a regular preset file that lies, on canonical paths, inside the
+    // presets folder or directly in a folder that the last scan listed (a linked
+    // sub-folder's target among them): the only files that the window's preset
+    // actions load, save over or delete.
+    bool isTrustedPresetPath (const juce::String& path) const;
+
+    // How "Open presets folder" shows the folder; tests replace it.
+    std::function<bool (const juce::File&)> openFolder;
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void lookAndFeelChanged() override;
+    void resized() override;
+    void timerCallback() override;
+
+private:
+    void scanFolder (juce::PopupMenu& target, const juce::File& folder, int depth);
+    void addPresetItems (juce::PopupMenu& target, const juce::File& folder);
+    bool isFull() const noexcept { return presetPaths.size() >= maxPresetItems; }
+    void openPresetsFolder();
+    void selectPreset (int id);
+    void finishPendingRebuild();
+    void tickCurrentItem();
+
+    juce::Label label;
+    juce::PopupMenu menu;
+    juce::StringArray presetPaths;
+    int nextItemId = 1;
+    int currentIndex = 0;
+    SettingsStore settings;
+    std::set<juce::String> scannedFolders;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ComboboxSubmenu)
+};
+} // namespace vorel

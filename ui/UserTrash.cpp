@@ -1,0 +1,184 @@
+#include "ui/UserTrash.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vorel
+{
+namespace
+{
+// Enough to find a free name beside any number of earlier trashed files of the
+// same name that a user will keep.
+constexpr int maxNameAttempts = 1000;
+
+bool pathExists (const juce::String& path)
+{
+    struct stat info {};
+    return lstat (path.toRawUTF8(), &info) == 0;
+}
+
+// The trash and its two folders are private to the user.
+bool makePrivateFolder (const juce::File& folder)
+{
+    if (folder.isDirectory())
+        return true;
+
+    if (! folder.getParentDirectory().createDirectory())
+        return false;
+
+    return mkdir (folder.getFullPathName().toRawUTF8(), 0700) == 0 || folder.isDirectory();
+}
+
+bool writeAll (int fd, const juce::String& text)
+{
+    const auto* data = text.toRawUTF8();
+    auto remaining = text.getNumBytesAsUTF8();
+
+    while (remaining > 0)
+    {
+        const auto written = ::write (fd, data, remaining);
+
+        if (written < 0 && errno == EINTR)
+            continue;
+
+        if (written <= 0)
+            return false;
+
+        data += written;
+        remaining -= static_cast<size_t> (written);
+    }
+
+    return true;
+}
+
+juce::String candidateName (const juce::File& file, int attempt)
+{
+    if (attempt == 0)
+        return file.getFileName();
+
+    return file.getFileNameWithoutExtension() + " " + juce::String (attempt + 1) + file.getFileExtension();
+}
+
+// Across file systems a rename cannot move the file: copy it into the trash,
+// check the copy, and only then remove the original.
+bool copyThenRemove (const juce::File& file, const juce::File& destination)
+{
+    if (file.isSymbolicLink() || ! file.existsAsFile() || ! file.copyFileTo (destination))
+        return false;
+
+    juce::MemoryBlock original, copy;
+
+    if (file.loadFileAsData (original) && destination.loadFileAsData (copy) && original == copy
+        && std::remove (file.getFullPathName().toRawUTF8()) == 0)
+        return true;
+
+    destination.deleteFile();
+    return false;
+}
+} // namespace
+
+juce::File UserTrash::getHomeTrash()
+{
+    const auto* dataHome = std::getenv ("XDG_DATA_HOME");
+
+    if (dataHome != nullptr && juce::File::isAbsolutePath (juce::String::fromUTF8 (dataHome)))
+        return juce::File (juce::String::fromUTF8 (dataHome)).getChildFile ("Trash");
+
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share/Trash");
+}
+
+juce::String UserTrash::escapePath (const juce::String& path)
+{
+    juce::String escaped;
+    const auto* bytes = path.toRawUTF8();
+
+    for (size_t i = 0; bytes[i] != 0; ++i)
+    {
+        const auto c = static_cast<unsigned char> (bytes[i]);
+
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+            || c == '/' || c == '-' || c == '.' || c == '_' || c == '~')
+            escaped << static_cast<char> (c);
+        else
+            escaped << "%" << juce::String::toHexString (static_cast<int> (c)).paddedLeft ('0', 2).toUpperCase();
+    }
+
+    return escaped;
+}
+
+juce::String UserTrash::makeTrashInfo (const juce::String& path, juce::Time time)
+{
+    return "[Trash Info]\nPath=" + escapePath (path) + "\nDeletionDate=" + time.formatted ("%Y-%m-%dT%H:%M:%S") + "\n";
+}
+
+juce::Result UserTrash::moveToTrash (const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+
+    if (! juce::File::isAbsolutePath (path) || ! pathExists (path))
+        return juce::Result::ok();
+
+    const auto trash = getHomeTrash();
+    const auto filesFolder = trash.getChildFile ("files");
+    const auto infoFolder = trash.getChildFile ("info");
+
+    if (! makePrivateFolder (trash) || ! makePrivateFolder (filesFolder) || ! makePrivateFolder (infoFolder))
+        return juce::Result::fail ("The trash folder " + trash.getFullPathName() + " could not be created.");
+
+    const auto info = makeTrashInfo (path, juce::Time::getCurrentTime());
+
+    for (int attempt = 0; attempt < maxNameAttempts; ++attempt)
+    {
+        const auto name = candidateName (file, attempt);
+        const auto infoFile = infoFolder.getChildFile (name + ".trashinfo");
+        const auto destination = filesFolder.getChildFile (name);
+
+        // Creating the info file exclusively claims the name, also against another
+        // program trashing a file of the same name at the same moment.
+        const auto fd = ::open (infoFile.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+
+        if (fd < 0)
+        {
+            if (errno == EEXIST)
+                continue;
+
+            return juce::Result::fail ("The trash folder " + infoFolder.getFullPathName() + " cannot be written.");
+        }
+
+        const auto written = writeAll (fd, info);
+        const auto closed = ::close (fd) == 0;
+
+        if (! written || ! closed)
+        {
+            infoFile.deleteFile();
+            return juce::Result::fail ("The trash folder " + infoFolder.getFullPathName() + " cannot be written.");
+        }
+
+        if (pathExists (destination.getFullPathName()))
+        {
+            // A file left there without its info: the name is not free after all.
+            infoFile.deleteFile();
+            continue;
+        }
+
+        if (std::rename (path.toRawUTF8(), destination.getFullPathName().toRawUTF8()) == 0)
+            return juce::Result::ok();
+
+        const auto renameError = errno;
+
+        if (renameError == EXDEV && copyThenRemove (file, destination))
+            return juce::Result::ok();
+
+        infoFile.deleteFile();
+        return juce::Result::fail (file.getFileName() + " could not be moved to the trash: "
+                                   + juce::String (std::strerror (renameError)));
+    }
+
+    return juce::Result::fail ("The trash holds too many files named " + file.getFileName() + ".");
+}
+} // namespace vorel
