@@ -16,6 +16,53 @@ const juce::String VorelProcessor::getName() const
     return PluginIdentity::productName;
 }
 
+juce::String VorelProcessor::getPresetName() const
+{
+    const juce::ScopedLock lock (textLock);
+    return presetName;
+}
+
+void VorelProcessor::setPresetName (const juce::String& name)
+{
+    const juce::ScopedLock lock (textLock);
+    presetName = name;
+}
+
+juce::StringArray VorelProcessor::getParameterLockNames() const
+{
+    const juce::ScopedLock lock (textLock);
+    return parameterLockNames;
+}
+
+juce::String VorelProcessor::getParameterLockText() const
+{
+    const juce::ScopedLock lock (textLock);
+    return parameterLockText;
+}
+
+bool VorelProcessor::isParameterLocked (const juce::String& parameterName) const
+{
+    const juce::ScopedLock lock (textLock);
+    return parameterLockNames.contains (parameterName);
+}
+
+int VorelProcessor::setParameterLockNames (const juce::StringArray& names)
+{
+    const juce::ScopedLock lock (textLock);
+    parameterLockNames = names;
+    parameterLockText = names.joinIntoString ("|");
+    return ++parameterLockGeneration;
+}
+
+int VorelProcessor::setParameterLockText (const juce::String& text)
+{
+    const juce::ScopedLock lock (textLock);
+    parameterLockNames.clear();
+    parameterLockNames.addTokens (text, "|", "");
+    parameterLockText = text;
+    return ++parameterLockGeneration;
+}
+
 bool VorelProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const auto in = layouts.getMainInputChannels();

@@ -46,12 +46,27 @@ public:
     bool bypassed = false;
     bool fullyBypassed = false;
 
-    juce::String presetName;
     double uiScale = 1.0;
     float brightness = 0.0f;
     float contrast = 0.0f;
-    juce::StringArray parameterLockNames;
-    juce::String parameterLockText;
+
+    // The preset name and the lock list are written on the message thread (the
+    // editor, preset loading) and by a restored host state, and read when the host
+    // saves its state, which it may do on a thread of its own: they only ever pass
+    // as copies, under a lock.
+    juce::String getPresetName() const;
+    void setPresetName (const juce::String& name);
+
+    juce::StringArray getParameterLockNames() const;
+    juce::String getParameterLockText() const;
+    bool isParameterLocked (const juce::String& parameterName) const;
+
+    // Each sets the names and their joined text together and returns the list's
+    // new generation, which counts every change, so an open editor can tell that
+    // a list it did not write (a restored state) has arrived.
+    int setParameterLockNames (const juce::StringArray& names);
+    int setParameterLockText (const juce::String& text);
+    int getParameterLockGeneration() const noexcept { return parameterLockGeneration.load(); }
 
     double currentSampleRate = 44100.0;
     int currentBlockSize = 256;
@@ -68,5 +83,11 @@ public:
     juce::Random random { 1 };
 
 private:
+    mutable juce::CriticalSection textLock;
+    juce::String presetName;
+    juce::StringArray parameterLockNames;
+    juce::String parameterLockText;
+    std::atomic<int> parameterLockGeneration { 0 };
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VorelProcessor)
 };

@@ -50,14 +50,14 @@ void PresetBarActions::nextPreset()
 
 bool PresetBarActions::loadChosenPreset()
 {
-    const auto previousName = processor.presetName;
+    const auto previousName = processor.getPresetName();
     const auto path = presetBox.getCurrentPresetPath();
 
     if (presetBox.isTrustedPresetPath (path) && processor.loadPresetFile (path))
         return true;
 
     // Nothing was applied: the name stays the one of the sound that still plays.
-    processor.presetName = previousName;
+    processor.setPresetName (previousName);
     presetBox.showPreset (previousName, false);
 
     if (showMessage != nullptr)
@@ -156,7 +156,7 @@ void PresetBarActions::saveTo (const juce::File& target)
     }
 
     presetBox.showPreset (path, false);
-    processor.presetName = path;
+    processor.setPresetName (path);
 }
 
 //==============================================================================

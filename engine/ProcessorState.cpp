@@ -286,8 +286,8 @@ std::unique_ptr<juce::XmlElement> ProcessorState::createStateXml() const
 void ProcessorState::getStateInformation (juce::MemoryBlock& destData) const
 {
     auto xml = createStateXml();
-    xml->setAttribute (presetAttribute, processor.presetName);
-    xml->setAttribute (lockAttribute, processor.parameterLockText);
+    xml->setAttribute (presetAttribute, processor.getPresetName());
+    xml->setAttribute (lockAttribute, processor.getParameterLockText());
     juce::AudioProcessor::copyXmlToBinary (*xml, destData);
 }
 
@@ -310,12 +310,8 @@ void ProcessorState::setStateInformation (const void* data, int sizeInBytes)
     // else leaves both as they were, like the parameters.
     if (xml != nullptr && xml->getTagName().equalsIgnoreCase (getStateTag()))
     {
-        processor.presetName = xml->getStringAttribute (presetAttribute);
-
-        const auto lockText = xml->getStringAttribute (lockAttribute);
-        processor.parameterLockNames.clear();
-        processor.parameterLockNames.addTokens (lockText, "|", "");
-        processor.parameterLockText = lockText;
+        processor.setPresetName (xml->getStringAttribute (presetAttribute));
+        processor.setParameterLockText (xml->getStringAttribute (lockAttribute));
     }
 
     applyStateXml (xml.get(), false);
@@ -349,7 +345,7 @@ void ProcessorState::restoreParameters (const juce::XmlElement& xml, bool fromPr
     {
         if (fromPresetFile
             && (attributeName (*parameter) == bypassId
-                || processor.parameterLockNames.contains (parameter->getName (50))))
+                || processor.isParameterLocked (parameter->getName (50))))
             continue;
 
         const auto value = readNormalisedValue (*parameter, xml);
@@ -396,7 +392,7 @@ bool ProcessorState::hasPresetMarker (const juce::File& file)
 
 bool ProcessorState::loadPresetFile (const juce::String& path)
 {
-    processor.presetName = path;
+    processor.setPresetName (path);
 
     if (! juce::File::isAbsolutePath (path))
         return false;

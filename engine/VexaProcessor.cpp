@@ -57,7 +57,7 @@ VexaProcessor::VexaProcessor()
       notifications (ProductTexts::newsProductId.toString())
 {
     sharedData = acquireSharedData();
-    presetName = ProductTexts::defaultPresetName.toString();
+    setPresetName (ProductTexts::defaultPresetName.toString());
     setBypassed (false);
     loadAppearanceSettings();
     presetFade.setCurrentAndTargetValue (1.0f);

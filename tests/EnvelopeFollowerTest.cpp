@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "engine/dsp/EnvelopeFollower.h"
@@ -133,4 +135,42 @@ TEST (EnvelopeFollower, SetupKeepsTheEnvelopesAndGlidesTheGain)
 
     EXPECT_GT (reading, 0.4f + 1e-4f);
     EXPECT_NEAR (follower.getMeterValue(), before * 0.5f, 1e-6f);
+}
+
+// The audio thread sets the follower up again (a change of oversampling) while
+// the editor reads the meter: the reader alone steps the gain's glide, so every
+// reading stays a finite level from 0 to 1 and follows the new set-up.
+TEST (EnvelopeFollower, MeterReadsWhileTheAudioThreadSetsItUp)
+{
+    EnvelopeFollower follower;
+    follower.setup (48000, 66.0, 1550.0, 1.0);
+    feedConstant (follower, 0.5f, 0.5f, 48000);
+
+    std::atomic<bool> done { false };
+    std::thread audio ([&]
+    {
+        for (int i = 0; ! done.load(); ++i)
+        {
+            follower.setup (i % 2 == 0 ? 96000 : 48000, 66.0, 1550.0, 1.0);
+            feedConstant (follower, 0.5f, 0.5f, 64);
+        }
+    });
+
+    int outside = 0;
+
+    for (int i = 0; i < 20000; ++i)
+    {
+        const auto reading = follower.getMeterValue();
+
+        if (! std::isfinite (reading) || reading < 0.0f || reading > 1.0f)
+            ++outside;
+    }
+
+    done = true;
+    audio.join();
+    EXPECT_EQ (outside, 0);
+
+    // A set-up at a new rate takes effect at the next reading.
+    follower.setup (44100, 66.0, 1550.0, 0.5);
+    EXPECT_NEAR (follower.getMeterValue(), 0.25f, 0.02f);
 }

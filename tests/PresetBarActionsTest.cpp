@@ -130,14 +130,14 @@ TEST_F (PresetBarTest, SaveDialogStartsOnlyOnAPresetTheBoxVouchesFor)
 
 TEST_F (PresetBarTest, SaveAddsTheExtensionAndNamesTheNewPreset)
 {
-    const juce::String oldName = processor->presetName;
+    const juce::String oldName = processor->getPresetName();
 
     actions->savePresetAs();
     choose (root.getChildFile ("New Lead"));
 
     const auto file = root.getChildFile ("New Lead.qmp");
     EXPECT_TRUE (file.existsAsFile());
-    EXPECT_EQ (processor->presetName, file.getFullPathName());
+    EXPECT_EQ (processor->getPresetName(), file.getFullPathName());
     EXPECT_EQ (box.getText(), "New Lead");
     EXPECT_EQ (box.getCurrentPresetPath(), file.getFullPathName());
     EXPECT_TRUE (messages.isEmpty());
@@ -145,8 +145,8 @@ TEST_F (PresetBarTest, SaveAddsTheExtensionAndNamesTheNewPreset)
     // Cancelling changes nothing.
     actions->savePresetAs();
     choose ({});
-    EXPECT_EQ (processor->presetName, file.getFullPathName());
-    EXPECT_NE (oldName, processor->presetName);
+    EXPECT_EQ (processor->getPresetName(), file.getFullPathName());
+    EXPECT_NE (oldName, processor->getPresetName());
 }
 
 TEST_F (PresetBarTest, SaveAsksBeforeReplacingAPresetThatOnlyTheExtensionNamed)
@@ -164,7 +164,7 @@ TEST_F (PresetBarTest, SaveAsksBeforeReplacingAPresetThatOnlyTheExtensionNamed)
         answer (replace);
 
         EXPECT_EQ (existing.loadFileAsString() == "old preset", ! replace);
-        EXPECT_EQ (processor->presetName == existing.getFullPathName(), replace);
+        EXPECT_EQ (processor->getPresetName() == existing.getFullPathName(), replace);
     }
 }
 
@@ -173,7 +173,7 @@ TEST_F (PresetBarTest, FailedSaveSaysSoAndChangesNothing)
     const auto blocker = root.getChildFile ("Blocker");
     ASSERT_TRUE (blocker.replaceWithText ("a file, not a folder"));
     root.getChildFile ("Folder.qmp").createDirectory();
-    const auto nameBefore = processor->presetName;
+    const auto nameBefore = processor->getPresetName();
 
     struct Case { const char* name; juce::File chosen; juce::String messageStart; };
     const Case cases[] = {
@@ -189,7 +189,7 @@ TEST_F (PresetBarTest, FailedSaveSaysSoAndChangesNothing)
 
         ASSERT_EQ (messages.size(), 1) << c.name;
         EXPECT_TRUE (messages[0].startsWith (c.messageStart)) << c.name << ": " << messages[0];
-        EXPECT_EQ (processor->presetName, nameBefore) << c.name;
+        EXPECT_EQ (processor->getPresetName(), nameBefore) << c.name;
         EXPECT_EQ (box.getCurrentIndex(), 0) << c.name;
     }
 
@@ -258,12 +258,12 @@ TEST_F (PresetBarTest, APresetThatDoesNotLoadKeepsTheOldNameAndSaysSo)
     box.showPreset (good.getFullPathName(), false);
     box.handleMenuResult (box.getCurrentIndex());
     ASSERT_TRUE (actions->loadChosenPreset());
-    ASSERT_EQ (processor->presetName, good.getFullPathName());
+    ASSERT_EQ (processor->getPresetName(), good.getFullPathName());
 
     box.handleMenuResult (box.getPresetPaths().indexOf (broken.getFullPathName()) + 1);
     EXPECT_FALSE (actions->loadChosenPreset());
 
-    EXPECT_EQ (processor->presetName, good.getFullPathName());
+    EXPECT_EQ (processor->getPresetName(), good.getFullPathName());
     EXPECT_EQ (box.getText(), "Good");
     EXPECT_EQ (box.getCurrentPresetPath(), good.getFullPathName());
     ASSERT_EQ (messages.size(), 1);

@@ -99,9 +99,8 @@ protected:
             p.sequencerSteps[i] = (i % 3 == 0) ? 1 : 0;
 
         p.diodeTemperatureDrift = false;
-        p.presetName = "/some/where/My Preset.qmp";
-        p.parameterLockText = "Jitter Deg|Output";
-        p.parameterLockNames = juce::StringArray::fromTokens (p.parameterLockText, "|", "");
+        p.setPresetName ("/some/where/My Preset.qmp");
+        p.setParameterLockText ("Jitter Deg|Output");
     }
 
     FakeClipboard clipboard;
@@ -122,9 +121,9 @@ TEST_F (ProcessorStateTest, HostStateRestoresStepsDriftPresetNameAndLocks)
         EXPECT_EQ (restored.sequencerSteps[i], processor->sequencerSteps[i]) << "step " << i;
 
     EXPECT_FALSE (restored.diodeTemperatureDrift);
-    EXPECT_EQ (restored.presetName, "/some/where/My Preset.qmp");
-    EXPECT_EQ (restored.parameterLockText, "Jitter Deg|Output");
-    EXPECT_EQ (restored.parameterLockNames, juce::StringArray ({ "Jitter Deg", "Output" }));
+    EXPECT_EQ (restored.getPresetName(), "/some/where/My Preset.qmp");
+    EXPECT_EQ (restored.getParameterLockText(), "Jitter Deg|Output");
+    EXPECT_EQ (restored.getParameterLockNames(), juce::StringArray ({ "Jitter Deg", "Output" }));
     EXPECT_EQ (stateText (restored), stateText (*processor));
 
     const auto requests = takeRequests (restored);
@@ -165,8 +164,8 @@ TEST_F (ProcessorStateTest, HostStateRestoresEveryParameterIntoAFreshInstance)
             EXPECT_EQ (restored.sequencerSteps[step], processor->sequencerSteps[step]);
 
         EXPECT_EQ (restored.diodeTemperatureDrift, processor->diodeTemperatureDrift);
-        EXPECT_EQ (restored.presetName, processor->presetName);
-        EXPECT_EQ (restored.parameterLockNames, processor->parameterLockNames);
+        EXPECT_EQ (restored.getPresetName(), processor->getPresetName());
+        EXPECT_EQ (restored.getParameterLockNames(), processor->getParameterLockNames());
     }
 }
 
@@ -188,8 +187,8 @@ TEST_F (ProcessorStateTest, LockListIsSplitAtEveryBar)
         juce::AudioProcessor::copyXmlToBinary (*xml, block);
 
         setState (*processor, block);
-        EXPECT_EQ (processor->parameterLockNames, c.names) << c.text;
-        EXPECT_EQ (processor->parameterLockText, c.text);
+        EXPECT_EQ (processor->getParameterLockNames(), c.names) << c.text;
+        EXPECT_EQ (processor->getParameterLockText(), c.text);
     }
 }
 
@@ -240,8 +239,8 @@ TEST_F (ProcessorStateTest, ElementsOfAnotherKindChangeNothingButTheFade)
         processor->pasteStateFromClipboard();
 
         EXPECT_EQ (stateText (*processor), before) << text;
-        EXPECT_EQ (processor->presetName, "/some/where/My Preset.qmp") << text;
-        EXPECT_EQ (processor->parameterLockText, "Jitter Deg|Output") << text;
+        EXPECT_EQ (processor->getPresetName(), "/some/where/My Preset.qmp") << text;
+        EXPECT_EQ (processor->getParameterLockText(), "Jitter Deg|Output") << text;
 
         const auto requests = takeRequests (*processor);
         EXPECT_EQ (requests.fade, VexaProcessor::startPresetFade) << text;
@@ -255,12 +254,12 @@ TEST_F (ProcessorStateTest, ElementsOfAnotherKindChangeNothingButTheFade)
     {
         processor->setStateInformation (block.data(), static_cast<int> (block.size()));
         EXPECT_EQ (stateText (*processor), before);
-        EXPECT_EQ (processor->presetName, "/some/where/My Preset.qmp");
+        EXPECT_EQ (processor->getPresetName(), "/some/where/My Preset.qmp");
         EXPECT_EQ (takeRequests (*processor).fade, VexaProcessor::startPresetFade);
     }
 
     processor->setStateInformation (nullptr, 100);
-    EXPECT_EQ (processor->presetName, "/some/where/My Preset.qmp");
+    EXPECT_EQ (processor->getPresetName(), "/some/where/My Preset.qmp");
 }
 
 TEST_F (ProcessorStateTest, TheTagIsMatchedIgnoringCase)
@@ -333,7 +332,7 @@ TEST_F (ProcessorStateTest, PresetFilesWithoutTheMarkerAreIgnored)
         ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
 
         EXPECT_FALSE (processor->loadPresetFile (file.getFullPathName())) << c.name;
-        EXPECT_EQ (processor->presetName, file.getFullPathName()) << c.name;
+        EXPECT_EQ (processor->getPresetName(), file.getFullPathName()) << c.name;
         EXPECT_EQ (stateText (*processor), before) << c.name;
 
         const auto requests = takeRequests (*processor);
@@ -345,7 +344,7 @@ TEST_F (ProcessorStateTest, PresetFilesWithoutTheMarkerAreIgnored)
                                       presetsFolder().getFullPathName() })
     {
         EXPECT_FALSE (processor->loadPresetFile (path));
-        EXPECT_EQ (processor->presetName, path);
+        EXPECT_EQ (processor->getPresetName(), path);
         EXPECT_EQ (stateText (*processor), before);
         EXPECT_EQ (takeRequests (*processor).fade, VexaProcessor::noPresetFadeRequest);
     }
@@ -383,14 +382,13 @@ TEST_F (ProcessorStateTest, PresetRoundTripRestoresStepsAndDriftButNotNameOrLock
     ASSERT_EQ (processor->savePresetFile (file.getFullPathName()), juce::String());
 
     VexaProcessor other;
-    other.parameterLockText = "Mix";
-    other.parameterLockNames = { "Mix" };
+    other.setParameterLockText ("Mix");
     takeRequests (other);
 
     EXPECT_TRUE (other.loadPresetFile (file.getFullPathName()));
     EXPECT_EQ (stateText (other), stateText (*processor));
-    EXPECT_EQ (other.presetName, file.getFullPathName());
-    EXPECT_EQ (other.parameterLockText, "Mix");
+    EXPECT_EQ (other.getPresetName(), file.getFullPathName());
+    EXPECT_EQ (other.getParameterLockText(), "Mix");
 
     const auto requests = takeRequests (other);
     EXPECT_EQ (requests.fade, VexaProcessor::startPresetFade);
@@ -435,7 +433,7 @@ TEST_F (ProcessorStateTest, SaveReportsFailureAndKeepsTheOldFile)
 
 TEST_F (ProcessorStateTest, WithoutAnInitPresetTheNameIsTheBuiltInOne)
 {
-    EXPECT_EQ (processor->presetName, "Init");
+    EXPECT_EQ (processor->getPresetName(), "Init");
     EXPECT_EQ (takeRequests (*processor).fade, VexaProcessor::noPresetFadeRequest);
 }
 
@@ -450,14 +448,14 @@ TEST_F (ProcessorStateTest, ClipboardCarriesTheElementWithoutNameOrLocks)
 
     VexaProcessor other;
     other.state.clipboard = &clipboard;
-    other.presetName = "kept";
-    other.parameterLockText = "Mix";
+    other.setPresetName ("kept");
+    other.setParameterLockText ("Mix");
     takeRequests (other);
 
     other.pasteStateFromClipboard();
     EXPECT_EQ (stateText (other), stateText (*processor));
-    EXPECT_EQ (other.presetName, "kept");
-    EXPECT_EQ (other.parameterLockText, "Mix");
+    EXPECT_EQ (other.getPresetName(), "kept");
+    EXPECT_EQ (other.getParameterLockText(), "Mix");
 
     const auto requests = takeRequests (other);
     EXPECT_EQ (requests.fade, VexaProcessor::startPresetFade);
@@ -784,8 +782,7 @@ TEST_F (ProcessorStateTest, PresetsKeepBypassAndLockedParametersButHostAndClipbo
     {
         VexaProcessor target;
         target.state.clipboard = &clipboard;
-        target.parameterLockNames = { "Output", "Jitter" };
-        target.parameterLockText = "Output|Jitter";
+        target.setParameterLockNames ({ "Output", "Jitter" });
 
         if (juce::String (c.path) == "preset")
             target.loadPresetFile (file.getFullPathName());
@@ -864,7 +861,7 @@ TEST_F (ProcessorStateTest, InitPresetValuesBecomeTheDefaults)
     ASSERT_EQ (author.savePresetFile (initFile.getFullPathName()), juce::String());
 
     VexaProcessor fresh;
-    EXPECT_EQ (fresh.presetName, initFile.getFullPathName());
+    EXPECT_EQ (fresh.getPresetName(), initFile.getFullPathName());
     EXPECT_EQ (fresh.sequencerSteps[1], 1);
 
     for (auto* parameter : fresh.getParameters())
@@ -914,7 +911,7 @@ TEST_F (ProcessorStateTest, InitPresetWithoutTheMarkerKeepsTheBuiltInDefaults)
     ASSERT_TRUE (initFile.replaceWithText ("<Other Mix=\"0.2\"/>"));
 
     VexaProcessor fresh;
-    EXPECT_EQ (fresh.presetName, initFile.getFullPathName());
+    EXPECT_EQ (fresh.getPresetName(), initFile.getFullPathName());
 
     for (auto* parameter : fresh.getParameters())
         EXPECT_FLOAT_EQ (parameter->getDefaultValue(), parameter->getValue()) << parameter->getName (50);
@@ -1013,4 +1010,62 @@ TEST (ProcessorStateAudioThread, AfterARestoreTheOutputFadesInOverTwoThirdsOfASe
 
     for (size_t k = 1; k < 60; ++k)
         EXPECT_GT (levels[k], levels[k - 1]) << "block " << k;
+}
+
+// The editor writes the preset name and the lock list on the message thread
+// while a host may save the state on a thread of its own: every saved state
+// holds one whole name and one whole list, the list's text matching one the
+// editor wrote.
+TEST_F (ProcessorStateTest, StateSavedWhileTheEditorWritesNamesHoldsWholeTexts)
+{
+    const juce::StringArray lists[] = { { "Jitter Deg", "Bypass" }, { "Mix", "Output", "Trip Wave", "Trip Phase", "Bypass" } };
+    const juce::String names[] = { "/presets/A rather long preset name.qmp", "B" };
+
+    processor->setParameterLockNames (lists[0]);
+    processor->setPresetName (names[0]);
+
+    std::atomic<bool> done { false };
+    std::thread writer ([&]
+    {
+        for (int i = 1; ! done.load(); ++i)
+        {
+            processor->setParameterLockNames (lists[i % 2]);
+            processor->setPresetName (names[i % 2]);
+        }
+    });
+
+    int wrong = 0;
+
+    for (int i = 0; i < 300; ++i)
+    {
+        juce::MemoryBlock block;
+        processor->getStateInformation (block);
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), static_cast<int> (block.getSize()));
+
+        if (xml == nullptr)
+        {
+            ++wrong;
+            continue;
+        }
+
+        const auto lockText = xml->getStringAttribute ("ParameterLock");
+        const auto preset = xml->getStringAttribute ("Preset");
+
+        if ((lockText != lists[0].joinIntoString ("|") && lockText != lists[1].joinIntoString ("|"))
+            || (preset != names[0] && preset != names[1]))
+            ++wrong;
+    }
+
+    done = true;
+    writer.join();
+    EXPECT_EQ (wrong, 0);
+
+    // Setting either form of the list sets both, and counts as a change.
+    const auto before = processor->getParameterLockGeneration();
+    processor->setParameterLockText ("Mix|Noise");
+    EXPECT_EQ (processor->getParameterLockNames(), juce::StringArray ({ "Mix", "Noise" }));
+    EXPECT_TRUE (processor->isParameterLocked ("Noise"));
+    EXPECT_FALSE (processor->isParameterLocked ("Input"));
+    EXPECT_EQ (processor->setParameterLockNames ({ "Input" }), before + 2);
+    EXPECT_EQ (processor->getParameterLockText(), "Input");
 }

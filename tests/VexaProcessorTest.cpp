@@ -30,7 +30,7 @@ TEST (VexaProcessor, ConstructionLeavesNoFadePendingAndTheDefaultPresetName)
     VexaProcessor p;
     EXPECT_FALSE (p.bypassed);
     EXPECT_FALSE (p.fullyBypassed);
-    EXPECT_EQ (p.presetName.length(), 4);
+    EXPECT_EQ (p.getPresetName().length(), 4);
     EXPECT_NE (p.lookAndFeel, nullptr);
     EXPECT_EQ (p.notifications.getProductId().length(), 5);
 

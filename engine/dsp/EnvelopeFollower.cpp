@@ -13,7 +13,7 @@ void EnvelopeFollower::setup (int newSampleRate, double newAttackMs, double newR
     setAttack (newAttackMs);
     setRelease (newReleaseMs);
 
-    gainRamp.reset (sampleRate, 0.001);
+    gainRampRate.store (newSampleRate);
     gainRamp.setTargetValue (static_cast<float> (gain));
 }
 
@@ -50,6 +50,14 @@ void EnvelopeFollower::processBlock (int numSamples, const float* const* channel
 
 float EnvelopeFollower::getMeterValue() noexcept
 {
+    const auto rate = gainRampRate.load();
+
+    if (rate != appliedGainRampRate)
+    {
+        appliedGainRampRate = rate;
+        gainRamp.reset (rate, 0.001);
+    }
+
     const auto gain = static_cast<double> (gainRamp.getNextValue());
     const auto sum = envelope[0].load (std::memory_order_relaxed) + envelope[1].load (std::memory_order_relaxed);
     return static_cast<float> (std::min (1.0, sum * 0.5 * gain));

@@ -34,6 +34,9 @@ struct EnvelopeFollower
     void processBlock (int numSamples, const float* const* channels) noexcept;
 
     // The meter reading: the mean of the two envelopes scaled by the gain, at most 1.
+    // The reader steps the gain's glide by one sample per reading; it is the only
+    // thread that touches the glide, which setup and setGain reach only through
+    // atomics (the audio thread may run them while the editor reads).
     float getMeterValue() noexcept;
 
     double getEnvelope (int channel) const noexcept { return envelope[channel].load (std::memory_order_relaxed); }
@@ -52,6 +55,11 @@ struct EnvelopeFollower
     RampedValue gainRamp;
 
 private:
+    // The rate the gain's glide is counted in, as published by setup and as last
+    // applied by the reader.
+    std::atomic<int> gainRampRate { 0 };
+    int appliedGainRampRate = 0;
+
     double step (double e, float x) const noexcept
     {
         const auto a = std::abs (static_cast<double> (x));

@@ -26,6 +26,9 @@ ClapEditor::~ClapEditor()
         {
             editor->removeComponentListener (this);
             editor->removeFromDesktop();
+            // The processor forgets its editor before the editor goes, as every
+            // host wrapper does.
+            editor->processor.editorBeingDeleted (editor.get());
             editor.reset();
         }
     });

@@ -1,0 +1,79 @@
+#include "editor/VexaPluginWindow.h"
+
+#include "core/SettingsKeys.h"
+#include "editor/VexaEditor.h"
+#include "engine/VexaProcessor.h"
+
+VexaPluginWindow::VexaPluginWindow (VexaProcessor& p, VexaEditor& e)
+    : processor (p), editor (e)
+{
+    rng.setSeedRandomly();
+
+    openGLContext.setRenderer (this);
+    openGLContext.setMultisamplingEnabled (true);
+
+    if (settings.getGlobalBool (SettingsKeys::guiAcceleration.toString(), SettingsKeys::accelerateGuiDefault))
+        setGuiAcceleration (true);
+
+    setSize (VexaEditor::canvasWidth, VexaEditor::canvasHeight);
+    setOpaque (true);
+
+    loadHeaderIcons();
+    createHeaderBar();
+    createControls();
+    buildOptionsMenu();
+
+    optionsMenu.setLookAndFeel (processor.lookAndFeel.get());
+    linksMenu.setLookAndFeel (processor.lookAndFeel.get());
+
+    startTimer (pollTimerId, processor.uiRefreshIntervalMs);
+
+    // Bottom to top: the loading overlay covers everything, the notices the rest.
+    for (auto* overlay : std::initializer_list<juce::Component*> { &notificationWindow, &loadingOverlay })
+    {
+        addChildComponent (overlay);
+        overlay->setBounds (getLocalBounds());
+    }
+
+    setLookAndFeel (processor.lookAndFeel.get());
+}
+
+VexaPluginWindow::~VexaPluginWindow()
+{
+    // A menu left open would call back into a window that is gone.
+    juce::PopupMenu::dismissAllActiveMenus();
+
+    stopTimer (pollTimerId);
+    stopTimer (lockRestoreTimerId);
+
+    setLookAndFeel (nullptr);
+    optionsMenu.setLookAndFeel (nullptr);
+    linksMenu.setLookAndFeel (nullptr);
+
+    // The members go in reverse order from here: the OpenGL context first, which
+    // detaches it while every component it paints is still there.
+}
+
+void VexaPluginWindow::paint (juce::Graphics& g)
+{
+    VexaEditor::paintCanvas (g);
+}
+
+void VexaPluginWindow::setGuiAcceleration (bool shouldBeOn)
+{
+    if (! shouldBeOn)
+    {
+        openGLContext.detach();
+        return;
+    }
+
+    auto* topLevel = static_cast<juce::Component*> (this);
+
+    while (topLevel->getParentComponent() != nullptr)
+        topLevel = topLevel->getParentComponent();
+
+    if (openGLContext.isAttached())
+        openGLContext.detach();
+
+    openGLContext.attachTo (*topLevel);
+}

@@ -1,0 +1,159 @@
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_opengl/juce_opengl.h>
+
+#include "core/SettingsStore.h"
+#include "ui/LoadingOverlay.h"
+#include "ui/NotificationWindow.h"
+#include "ui/RoundedBoxBack.h"
+#include "ui/RoundedBoxFront.h"
+#include "ui/VorelTopBox.h"
+#include "ui/VorelTopNotificationAmount.h"
+
+class VexaProcessor;
+class VexaEditor;
+
+namespace vorel
+{
+class VorelKnob;
+class VorelButton;
+} // namespace vorel
+
+// The whole user interface on one fixed canvas of 1171 x 487 logical pixels,
+// which the editor scales. The window owns every widget as a member and is the
+// one listener of all of them; the two lists knobs and buttons fix the order of
+// every loop over the controls (polling, locks, randomiser) and so the order of
+// the names in the stored lock list.
+//
+// The class spreads over several sources, one per concern:
+//   VexaPluginWindow.cpp          construction, teardown, painting, GUI acceleration
+//   VexaPluginWindowControls.cpp  createControls: knobs, switches, LFO box, sticker
+//   VexaPluginWindowPolling.cpp   the poll, the listeners, the locks and the sticker
+//   VexaPluginWindowHeader.cpp    loadHeaderIcons, createHeaderBar
+//   VexaPluginWindowCaptions.cpp  createCaptions
+//   VexaPluginWindowDisplays.cpp  updateDisplays
+//   VexaPluginWindowOptions.cpp   buildOptionsMenu
+//
+// Members are public: the builders of the other sources and the tests reach them
+// directly. Their declaration order is the construction order (and teardown runs
+// backwards), so new members go to their place in the list below, not at its end.
+class VexaPluginWindow : public juce::Component,
+                         public juce::MultiTimer,
+                         public juce::Slider::Listener,
+                         public juce::Button::Listener,
+                         public juce::ChangeListener,
+                         public juce::ActionListener,
+                         public juce::OpenGLRenderer
+{
+public:
+    static constexpr int pollTimerId = 0;
+    static constexpr int lockRestoreTimerId = 1;
+    static constexpr int lockRestoreDelayMs = 1000;
+
+    VexaPluginWindow (VexaProcessor&, VexaEditor&);
+    ~VexaPluginWindow() override;
+
+    void paint (juce::Graphics&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+
+    void timerCallback (int timerId) override;
+
+    void sliderValueChanged (juce::Slider*) override;
+    void sliderDragStarted (juce::Slider*) override;
+    void sliderDragEnded (juce::Slider*) override;
+    void buttonClicked (juce::Button*) override;
+    void buttonStateChanged (juce::Button*) override {}
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void actionListenerCallback (const juce::String& message) override;
+
+    // The context only speeds up the framework's own painting; these do nothing.
+    void newOpenGLContextCreated() override {}
+    void renderOpenGL() override {}
+    void openGLContextClosing() override {}
+
+    // GUI acceleration: attaches the OpenGL context to the top-level component
+    // (the window itself until the editor holds it), or detaches it.
+    void setGuiAcceleration (bool shouldBeOn);
+
+    // Builders, in the order the constructor calls them.
+    void loadHeaderIcons();
+    void createHeaderBar();
+    void createControls();
+    void createCaptions();
+    void buildOptionsMenu();
+
+    // The poll's last step: the readouts drawn from parameter values.
+    void updateDisplays();
+
+    // The poll: everything the window shows from the processor, every 55 ms.
+    void pollProcessor();
+
+    //==============================================================================
+    // Locks: the processor's list of locked parameter names is the truth; the
+    // widgets' flags and badges show it.
+
+    // Rebuilds the processor's list from the widgets' flags, in list order.
+    void updateParameterLockList();
+
+    // Puts the processor's list onto the widgets: a listed control is locked,
+    // any other lockable control unlocked.
+    void restoreLockBadges();
+
+    void lockAllControls();
+    void unlockAllControls();
+
+    //==============================================================================
+    vorel::LoadingOverlay loadingOverlay;
+    // aboutWindow (AboutWindow): a hidden child covering the window.
+    vorel::NotificationWindow notificationWindow;
+    juce::ImageComponent backgroundComponent;
+    juce::PopupMenu linksMenu;
+    juce::PopupMenu optionsMenu;
+    std::array<juce::Image, 16> headerIcons;
+    juce::Label pluginNameLabel;
+    std::unique_ptr<juce::Drawable> logoDrawable;
+    vorel::VorelTopBox presetTopBox;
+    vorel::VorelTopBox actionsTopBox;
+    vorel::VorelTopNotificationAmount notificationBadge;
+    // presetBox (vorel::ComboboxSubmenu): the preset selector of the header.
+
+    juce::Array<vorel::VorelKnob*> knobs;
+
+    juce::Array<vorel::VorelButton*> buttons;
+
+    // The caption block (clickWords, captions, lightCaptions, panelCaptions,
+    // titles, digitLabels and the other caption pointers), with the glyphs dot,
+    // fsDirectionMinus, fsDirectionPlus, h3PhaseMinus and h3PhasePlus between
+    // them, then the display cache and labelFontLookAndFeel, go here.
+
+    vorel::RoundedBoxBack lfoBoxBack;
+    vorel::RoundedBoxFront lfoBoxFront;
+    juce::ImageComponent frequencyPanel;
+    // link (Link): the bracket glyph between the two Feedback knobs.
+    juce::ImageComponent sticker;
+
+    // What the poll last applied: the meter's picture (-1 before the first poll).
+    int meterBypassShown = -1;
+
+    // The lock list's generation the widgets show, and the names they show.
+    int lockGenerationShown = -1;
+    juce::StringArray lockNamesShown;
+
+    // A press that began on the sticker; only its release lets Easter Egg go.
+    bool stickerHeld = false;
+
+    juce::Random rng { 1 };
+    SettingsStore settings;
+    VexaProcessor& processor;
+    VexaEditor& editor;
+    std::unique_ptr<juce::FileChooser> fileChooser;
+    juce::OpenGLContext openGLContext;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexaPluginWindow)
+};

@@ -1,0 +1,6 @@
+#include "editor/VexaPluginWindow.h"
+
+void VexaPluginWindow::buildOptionsMenu()
+{
+    // The Options menu: still to come.
+}
