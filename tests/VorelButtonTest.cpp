@@ -266,25 +266,34 @@ TEST_F (ButtonTest, MomentaryButtonIsReleasedWhateverIsHeldAtRelease)
     struct Case
     {
         const char* name;
+        int atPress;
+        bool swap;
         int atRelease;
     };
 
-    for (const auto& c : { Case { "ctrl", MK::ctrlModifier }, Case { "right button", MK::rightButtonModifier },
-                           Case { "ctrl and right", MK::ctrlModifier | MK::rightButtonModifier } })
+    for (const auto& c : { Case { "ctrl at release", MK::leftButtonModifier, false, MK::ctrlModifier },
+                           Case { "right button at release", MK::leftButtonModifier, false, MK::rightButtonModifier },
+                           Case { "ctrl and right at release", MK::leftButtonModifier, false,
+                                  MK::ctrlModifier | MK::rightButtonModifier },
+                           Case { "swapped: right press", MK::rightButtonModifier, true, 0 },
+                           Case { "swapped: right press, left at release", MK::rightButtonModifier, true,
+                                  MK::leftButtonModifier } })
     {
         VorelButton b;
         b.setVisible (true);
         b.setup (processor.ampHit, plainImage (68, 74, offColour), plainImage (68, 74, onColour), 0, 0);
         b.momentary = true;
+        b.swapMouseButtons = c.swap;
         HostRecord host (*processor.ampHit);
 
         {
-            vorel::RealtimeModifiers::Override mods (MK::leftButtonModifier);
-            b.mouseDown (mouseAt (b, 5, 5, MK::leftButtonModifier));
+            vorel::RealtimeModifiers::Override mods ((MK (c.atPress)));
+            b.mouseDown (mouseAt (b, 5, 5, MK (c.atPress)));
         }
+        EXPECT_FLOAT_EQ (processor.ampHit->getValue(), 1.0f) << c.name;
         {
             vorel::RealtimeModifiers::Override mods ((MK (c.atRelease)));
-            b.mouseUp (mouseAt (b, 5, 5, MK::leftButtonModifier));
+            b.mouseUp (mouseAt (b, 5, 5, MK (c.atPress)));
         }
         dispatchFor (20);
 
