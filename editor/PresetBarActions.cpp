@@ -8,10 +8,11 @@
 using vorel::PresetPaths;
 
 PresetBarActions::PresetBarActions (VexaProcessor& processorToUse, vorel::ComboboxSubmenu& presetBoxToUse,
-                                    juce::Component& ownerComponent)
+                                    juce::Component& ownerComponent, std::unique_ptr<juce::FileChooser>& chooserSlot)
     : processor (processorToUse),
       presetBox (presetBoxToUse),
-      owner (&ownerComponent)
+      owner (&ownerComponent),
+      fileChooser (chooserSlot)
 {
     chooseSaveFile = [this] (const juce::File& start, std::function<void (const juce::File&)> onChosen)
     {

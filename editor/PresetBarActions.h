@@ -25,7 +25,9 @@ class VexaProcessor;
 class PresetBarActions
 {
 public:
-    PresetBarActions (VexaProcessor& processorToUse, vorel::ComboboxSubmenu& presetBoxToUse, juce::Component& ownerComponent);
+    // The save dialog lives in chooserSlot (the owner's) while it is open.
+    PresetBarActions (VexaProcessor& processorToUse, vorel::ComboboxSubmenu& presetBoxToUse,
+                      juce::Component& ownerComponent, std::unique_ptr<juce::FileChooser>& chooserSlot);
     ~PresetBarActions();
 
     void previousPreset();
@@ -68,7 +70,7 @@ private:
     juce::Component::SafePointer<juce::Component> owner;
 
     // Kept alive while its dialog is open; a new save replaces it.
-    std::unique_ptr<juce::FileChooser> fileChooser;
+    std::unique_ptr<juce::FileChooser>& fileChooser;
 
     JUCE_DECLARE_NON_COPYABLE (PresetBarActions)
 };

@@ -34,7 +34,7 @@ protected:
 
         processor = std::make_unique<VexaProcessor>();
         owner = std::make_unique<juce::Component>();
-        actions = std::make_unique<PresetBarActions> (*processor, box, *owner);
+        actions = std::make_unique<PresetBarActions> (*processor, box, *owner, chooser);
 
         actions->chooseSaveFile = [this] (const juce::File& start, std::function<void (const juce::File&)> onChosen)
         {
@@ -95,6 +95,7 @@ protected:
     std::unique_ptr<VexaProcessor> processor;
     vorel::ComboboxSubmenu box;
     std::unique_ptr<juce::Component> owner;
+    std::unique_ptr<juce::FileChooser> chooser;
     std::unique_ptr<PresetBarActions> actions;
 
     juce::StringArray dialogStarts, messages;
