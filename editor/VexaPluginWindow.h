@@ -7,11 +7,14 @@
 #include <juce_opengl/juce_opengl.h>
 
 #include "core/SettingsStore.h"
+#include "editor/PresetBarActions.h"
+#include "ui/ComboboxSubmenu.h"
 #include "ui/LoadingOverlay.h"
 #include "ui/NotificationWindow.h"
 #include "ui/RoundedBoxBack.h"
 #include "ui/RoundedBoxFront.h"
 #include "ui/VorelTopBox.h"
+#include "ui/VorelButton.h"
 #include "ui/VorelTopNotificationAmount.h"
 
 class VexaProcessor;
@@ -87,6 +90,16 @@ public:
     void createCaptions();
     void buildOptionsMenu();
 
+    // The header's actions.
+    void showLinksMenu();
+    void previousPreset();
+    void nextPreset();
+    void savePresetAs();
+    void confirmDeletePreset();
+    void randomiseControls();
+    void showNotices();
+    void showOptionsMenu();
+
     // The poll's last step: the readouts drawn from parameter values.
     void updateDisplays();
 
@@ -120,7 +133,12 @@ public:
     vorel::VorelTopBox presetTopBox;
     vorel::VorelTopBox actionsTopBox;
     vorel::VorelTopNotificationAmount notificationBadge;
-    // presetBox (vorel::ComboboxSubmenu): the preset selector of the header.
+    vorel::ComboboxSubmenu presetBox;
+
+    // The header buttons: the logo area, the preset bar's five, then notices,
+    // options and power.
+    vorel::VorelButton logoButton, prevPresetButton, nextPresetButton, savePresetButton, deletePresetButton,
+        randomizerButton, notificationsButton, optionsButton, bypassButton;
 
     juce::Array<vorel::VorelKnob*> knobs;
 
@@ -152,6 +170,7 @@ public:
     VexaProcessor& processor;
     VexaEditor& editor;
     std::unique_ptr<juce::FileChooser> fileChooser;
+    PresetBarActions presetActions { processor, presetBox, *this, fileChooser };
     juce::OpenGLContext openGLContext;
 
 private:

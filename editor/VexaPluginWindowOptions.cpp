@@ -4,3 +4,8 @@ void VexaPluginWindow::buildOptionsMenu()
 {
     // The Options menu: still to come.
 }
+
+void VexaPluginWindow::showOptionsMenu()
+{
+    // The Options menu: still to come.
+}

@@ -1,6 +1,7 @@
 #include "editor/VexaPluginWindow.h"
 
 #include "engine/VexaProcessor.h"
+#include "ui/VorelKnob.h"
 
 namespace
 {
@@ -35,7 +36,19 @@ void VexaPluginWindow::sliderDragStarted (juce::Slider*) {}
 void VexaPluginWindow::sliderValueChanged (juce::Slider*) {}
 void VexaPluginWindow::sliderDragEnded (juce::Slider*) {}
 void VexaPluginWindow::buttonClicked (juce::Button*) {}
-void VexaPluginWindow::changeListenerCallback (juce::ChangeBroadcaster*) {}
+void VexaPluginWindow::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (source == &presetBox)
+    {
+        presetActions.loadChosenPreset();
+
+        for (auto* knob : knobs)
+            knob->updateFromParameter();
+
+        for (auto* button : buttons)
+            button->updateFromParameter();
+    }
+}
 
 //==============================================================================
 void VexaPluginWindow::actionListenerCallback (const juce::String&) {}
