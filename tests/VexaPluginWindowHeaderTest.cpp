@@ -118,3 +118,30 @@ TEST_F (HeaderBar, ChoosingAPresetInTheBoxLoadsItAndAFailedOneKeepsTheName)
     good.deleteFile();
     bad.deleteFile();
 }
+
+TEST_F (HeaderBar, RandomiserTellsNoOneOfTheWaveHonoursTheLfoLockAndLeavesThePowerAlone)
+{
+    const auto bypassBefore = processor.bypass->getValue();
+    const auto waveName = processor.tripWave->getName (50);
+
+    for (const bool waveLocked : { true, false })
+    {
+        processor.setParameterLockNames (waveLocked ? juce::StringArray ("Bypass", waveName, "Trip Phase")
+                                                    : juce::StringArray ("Bypass"));
+        processor.tripWave->index.store (0.0f);
+        window.rng.setSeed (99);
+
+        editor_testing::RecordingHost host (processor);
+        bool waveChanged = false;
+
+        for (int run = 0; run < 20; ++run)
+        {
+            window.randomizerButton.onClick();
+            waveChanged = waveChanged || processor.tripWave->getIndex() != 0;
+        }
+
+        EXPECT_EQ (waveChanged, ! waveLocked);
+        EXPECT_EQ (processor.bypass->getValue(), bypassBefore);
+        EXPECT_FALSE (host.describe().contains (waveName)) << host.describe();
+    }
+}
