@@ -167,6 +167,8 @@ TEST_F (PresetBox, ShowPresetNamesThePresetAndMakesItCurrent)
     makeFile (root, "Init.qmp");
     makeFile (root, "Lead.qmp");
     makeFile (root, "A/notes.txt");
+    // A backslash is an ordinary character of a file name here, not a separator.
+    makeFile (root, "Mid\\Side.qmp");
 
     struct Case
     {
@@ -182,6 +184,7 @@ TEST_F (PresetBox, ShowPresetNamesThePresetAndMakesItCurrent)
         // The Init preset itself, not the first item of the scan.
         { "Init", "Init", false, 0, "Init", 2 },
         { "listed preset", pathOf ("Lead.qmp"), false, 0, "Lead", 3 },
+        { "backslash in the name", pathOf ("Mid\\Side.qmp"), false, 0, "Mid\\Side", 4 },
         { "existing file not in the list", pathOf ("A/notes.txt"), false, 2, "notes", 0 },
         { "missing file keeps the index", pathOf ("Gone.qmp"), false, 2, "Gone", 2 },
         { "folder keeps the index", root.getFullPathName(), false, 3, root.getFileName(), 3 },
