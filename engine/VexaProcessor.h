@@ -20,6 +20,7 @@
 #include "engine/dsp/DryDelayLine.h"
 #include "engine/dsp/EnvelopeFollower.h"
 #include "engine/dsp/HilbertAllpassNetwork.h"
+#include "engine/dsp/InlineIIRFilter.h"
 #include "engine/dsp/SmoothedLfo.h"
 #include "engine/dsp/StateVariableFilter.h"
 #include "ui/PluginNotifications.h"
@@ -156,8 +157,8 @@ public:
 
     DiodeStage diode;
     // Fixed high shelves of the two harmonic paths, one filter per channel.
-    juce::IIRFilter harmonic2PreShelf[2], harmonic2PostShelfA[2], harmonic2PostShelfB[2];
-    juce::IIRFilter harmonic3PreShelf[2], harmonic3PostShelfA[2], harmonic3PostShelfB[2];
+    InlineIIRFilter harmonic2PreShelf[2], harmonic2PostShelfA[2], harmonic2PostShelfB[2];
+    InlineIIRFilter harmonic3PreShelf[2], harmonic3PostShelfA[2], harmonic3PostShelfB[2];
     float harmonic2Gain = 0.9179098f;
     float harmonic3Gain = 0.9161361f;
 

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "engine/dsp/FastMath.h"
+
 namespace
 {
 // Natural-log spans of the Trip-modulated frequency controls.
@@ -24,6 +26,28 @@ inline float modulate (float base, float amount, float lfo) noexcept
 {
     return clampUnit (base + amount / 100.0f * lfo);
 }
+
+// A parameter ramp as the per-sample loop reads it. A ramp that has settled,
+// with no new target waiting at the start of the block, gives its target for
+// the whole block without touching the word it shares with other threads; a
+// target published during the block is taken up at the next one.
+class BlockRamp
+{
+public:
+    explicit BlockRamp (RampedValue& rampToRead) noexcept : ramp (rampToRead)
+    {
+        ramp.applyPendingTarget();
+        moving = ramp.isSmoothing();
+        settled = ramp.target;
+    }
+
+    float next() noexcept { return moving ? ramp.getNextValue() : settled; }
+
+private:
+    RampedValue& ramp;
+    bool moving;
+    float settled;
+};
 
 inline void wrapPhase (double& phase) noexcept
 {
@@ -138,20 +162,26 @@ void VexaProcessor::processStages (float* left, float* right, int numSamples) no
     const auto base = phaseIncrementBase.load (std::memory_order_relaxed);
     auto shiftIncrement = shifterIncrement.load (std::memory_order_relaxed);
 
-    auto& feedbackRamp = feedback->ramp;
-    auto& inputRamp = input->ramp;
-    auto& volumeRamp = sequencerVolume->ramp;
-    auto& phaseHitRamp = phaseHit->ramp;
-    auto& ampHitRamp = ampHit->ramp;
-    auto& dropOutRamp = dropOut->ramp;
-    auto& easterEggRamp = easterEgg->ramp;
-    auto& noiseRamp = noise->ramp;
-    auto& leakageRamp = freqShifterLeakage->ramp;
-    auto& harmonic3PhaseRamp = harmonic3rdPhase->ramp;
-    auto& harmonic2Ramp = harmonic2nd->ramp;
-    auto& harmonic3Ramp = harmonic3rd->ramp;
-    auto& harmonic2OnRamp = harmonic2ndBypass->ramp;
-    auto& harmonic3OnRamp = harmonic3rdBypass->ramp;
+    BlockRamp feedbackRamp (feedback->ramp);
+    BlockRamp inputRamp (input->ramp);
+    BlockRamp volumeRamp (sequencerVolume->ramp);
+    BlockRamp phaseHitRamp (phaseHit->ramp);
+    BlockRamp ampHitRamp (ampHit->ramp);
+    BlockRamp dropOutRamp (dropOut->ramp);
+    BlockRamp easterEggRamp (easterEgg->ramp);
+    BlockRamp noiseRamp (noise->ramp);
+    BlockRamp leakageRamp (freqShifterLeakage->ramp);
+    BlockRamp harmonic3PhaseRamp (harmonic3rdPhase->ramp);
+    BlockRamp harmonic2Ramp (harmonic2nd->ramp);
+    BlockRamp harmonic3Ramp (harmonic3rd->ramp);
+    BlockRamp harmonic2OnRamp (harmonic2ndBypass->ramp);
+    BlockRamp harmonic3OnRamp (harmonic3rdBypass->ramp);
+    BlockRamp tripNoiseRamp (tripNoise->ramp);
+    BlockRamp tripJitterRamp (tripJitterFreq->ramp);
+    BlockRamp tripShifterRamp (tripFreqShifter->ramp);
+    BlockRamp tripHarmonic2Ramp (tripHarmonic2nd->ramp);
+    BlockRamp tripHarmonic3Ramp (tripHarmonic3rd->ramp);
+    BlockRamp tripFeedbackRamp (tripFeedback->ramp);
 
     float shownJitter = modulatedJitterFreq.load (std::memory_order_relaxed);
     float shownShifter = modulatedShifterHz.load (std::memory_order_relaxed);
@@ -167,7 +197,7 @@ void VexaProcessor::processStages (float* left, float* right, int numSamples) no
         // Trip LFO, 0..1, drawn on every sample so its phase runs on.
         const auto trip = 0.5f * tripLfo.getNextSample() + 0.5f;
 
-        const auto feedbackLevel = feedbackRamp.getNextValue();
+        const auto feedbackLevel = feedbackRamp.next();
         auto feedbackAmount = feedbackLevel * feedbackLevel * feedbackLevel * 0.9f;
 
         // Feedback return, soft-limited on its way back in.
@@ -175,7 +205,7 @@ void VexaProcessor::processStages (float* left, float* right, int numSamples) no
         {
             for (int ch = 0; ch < 2; ++ch)
             {
-                feedbackMemory[ch] = std::erf (feedbackMemory[ch]);
+                feedbackMemory[ch] = FastMath::saturatingErf (feedbackMemory[ch]);
                 x[ch] = clampSymmetric (x[ch] + feedbackMemory[ch], 12.0f);
             }
         }
@@ -185,23 +215,23 @@ void VexaProcessor::processStages (float* left, float* right, int numSamples) no
             x[1] = clampSymmetric (x[1], 12.0f);
         }
 
-        const auto inputGain = inputRamp.getNextValue();
+        const auto inputGain = inputRamp.next();
         x[0] *= inputGain;
         x[1] *= inputGain;
 
         if (clicksRun)
         {
-            const auto volume = volumeRamp.getNextValue();
+            const auto volume = volumeRamp.next();
             const auto click = pulseSequencer.processSample() * volume * volume;
             x[0] += click;
             x[1] += click;
         }
 
-        const auto phaseFlip = 1.0f - 2.0f * phaseHitRamp.getNextValue();
-        const auto ampBoost = 1.0f + 1.5f * ampHitRamp.getNextValue();
-        const auto dropCut = 1.0f - 1.5f * dropOutRamp.getNextValue();
+        const auto phaseFlip = 1.0f - 2.0f * phaseHitRamp.next();
+        const auto ampBoost = 1.0f + 1.5f * ampHitRamp.next();
+        const auto dropCut = 1.0f - 1.5f * dropOutRamp.next();
         const auto egg = easterEggLfo.getNextSample();
-        const auto eggGain = 1.0f - easterEggRamp.getNextValue() * egg;
+        const auto eggGain = 1.0f - easterEggRamp.next() * egg;
 
         for (auto& sample : x)
         {
@@ -213,11 +243,11 @@ void VexaProcessor::processStages (float* left, float* right, int numSamples) no
 
         // Noise: a two-word xor/add generator, cubed amount.
         {
-            auto level = noiseRamp.getNextValue();
+            auto level = noiseRamp.next();
 
             if (tripOn)
             {
-                level = modulate (level, tripNoise->ramp.getNextValue(), trip);
+                level = modulate (level, tripNoiseRamp.next(), trip);
                 shownNoise = level;
             }
 
@@ -238,13 +268,13 @@ void VexaProcessor::processStages (float* left, float* right, int numSamples) no
         {
             if (tripOn)
             {
-                shownJitter = modulate (jitterFreqBase, tripJitterFreq->ramp.getNextValue(), trip);
+                shownJitter = modulate (jitterFreqBase, tripJitterRamp.next(), trip);
                 jitterIncrement = static_cast<double> (std::exp (logJitterLow + shownJitter * logJitterSpan)) * base;
             }
 
-            const auto theta = std::sin (jitterPhase) * jitterDepth;
-            const auto c = static_cast<float> (std::cos (theta));
-            const auto s = static_cast<float> (std::sin (theta));
+            const auto theta = FastMath::sin (jitterPhase) * jitterDepth;
+            const auto c = static_cast<float> (FastMath::cos (theta));
+            const auto s = static_cast<float> (FastMath::sin (theta));
             jitterPhase += jitterIncrement;
 
             for (int ch = 0; ch < 2; ++ch)
@@ -261,14 +291,14 @@ void VexaProcessor::processStages (float* left, float* right, int numSamples) no
         {
             if (tripOn)
             {
-                shownShifter = modulate (shifterHzBase, tripFreqShifter->ramp.getNextValue(), trip);
+                shownShifter = modulate (shifterHzBase, tripShifterRamp.next(), trip);
                 shiftIncrement = static_cast<double> (std::exp (logShifterLow + shownShifter * logShifterSpan)) * base;
             }
 
-            const auto leakage = leakageRamp.getNextValue();
+            const auto leakage = leakageRamp.next();
             const auto k = 0.9f * leakage * leakage;
-            const auto c = static_cast<float> (std::cos (shifterPhase));
-            const auto s = static_cast<float> (std::sin (shifterPhase));
+            const auto c = static_cast<float> (FastMath::cos (shifterPhase));
+            const auto s = static_cast<float> (FastMath::sin (shifterPhase));
             shifterPhase += shiftIncrement;
 
             for (int ch = 0; ch < 2; ++ch)
@@ -278,7 +308,7 @@ void VexaProcessor::processStages (float* left, float* right, int numSamples) no
                 shifterHilbert.process (ch, x[ch], lagging, leading);
                 const auto shifted = shiftUp ? s * leading + c * lagging
                                              : c * leading + s * lagging;
-                x[ch] = std::tanh (shifted + leak);
+                x[ch] = FastMath::saturatingTanh (shifted + leak);
             }
 
             wrapPhase (shifterPhase);
@@ -287,37 +317,37 @@ void VexaProcessor::processStages (float* left, float* right, int numSamples) no
         // Harmonic levels and path switches advance every sample. Both paths run
         // on every sample whatever their weight, so their filters and the diode
         // never hold a stale state that would click when a path comes back.
-        auto level2 = harmonic2Ramp.getNextValue();
-        auto level3 = harmonic3Ramp.getNextValue();
+        auto level2 = harmonic2Ramp.next();
+        auto level3 = harmonic3Ramp.next();
 
         if (tripOn)
         {
-            level2 = modulate (level2, tripHarmonic2nd->ramp.getNextValue(), trip);
-            level3 = modulate (level3, tripHarmonic3rd->ramp.getNextValue(), trip);
+            level2 = modulate (level2, tripHarmonic2Ramp.next(), trip);
+            level3 = modulate (level3, tripHarmonic3Ramp.next(), trip);
             shownHarmonic2 = level2;
             shownHarmonic3 = level3;
         }
 
-        const auto weight2 = harmonic2OnRamp.getNextValue() * level2;
-        const auto weight3 = harmonic3OnRamp.getNextValue() * level3 * (0.9f * 2.0f);
-        const auto thirdPolarity = 2.0f * harmonic3PhaseRamp.getNextValue() - 1.0f;
+        const auto weight2 = harmonic2OnRamp.next() * level2;
+        const auto weight3 = harmonic3OnRamp.next() * level3 * (0.9f * 2.0f);
+        const auto thirdPolarity = 2.0f * harmonic3PhaseRamp.next() - 1.0f;
 
         if (drift)
             diode.setTemperature ((0.5 * static_cast<double> (driftLfo.getNextSample()) + 0.5) * 40.0 + 25.0);
 
         for (int ch = 0; ch < 2; ++ch)
         {
-            const auto u = harmonic2PreShelf[ch].processSingleSampleRaw (2.818383f * x[ch]);
+            const auto u = harmonic2PreShelf[ch].processSampleInline (2.818383f * x[ch]);
             const auto y = (2.0f / halfPi) * std::atan (0.5f * halfPi * u);
             const auto d = diode.processSample (ch, y);
-            const auto h2 = harmonic2Gain * harmonic2PostShelfB[ch].processSingleSampleRaw (
-                                                harmonic2PostShelfA[ch].processSingleSampleRaw (d));
+            const auto h2 = harmonic2Gain * harmonic2PostShelfB[ch].processSampleInline (
+                                                harmonic2PostShelfA[ch].processSampleInline (d));
 
-            const auto z = harmonic3PreShelf[ch].processSingleSampleRaw (x[ch] * 2.8117065f * 1.25f * thirdPolarity);
-            const auto e = std::erf (z);
-            const auto t = e + 0.3287f * (std::tanh (z) - e);
-            const auto h3 = harmonic3Gain * harmonic3PostShelfB[ch].processSingleSampleRaw (
-                                                harmonic3PostShelfA[ch].processSingleSampleRaw (t));
+            const auto z = harmonic3PreShelf[ch].processSampleInline (x[ch] * 2.8117065f * 1.25f * thirdPolarity);
+            const auto e = FastMath::saturatingErf (z);
+            const auto t = e + 0.3287f * (FastMath::saturatingTanh (z) - e);
+            const auto h3 = harmonic3Gain * harmonic3PostShelfB[ch].processSampleInline (
+                                                harmonic3PostShelfA[ch].processSampleInline (t));
 
             x[ch] += clampSymmetric (h2 * weight2 + h3 * weight3, 2.0f);
         }
@@ -332,7 +362,7 @@ void VexaProcessor::processStages (float* left, float* right, int numSamples) no
         {
             // The feedback control is drawn a second time here, so its ramp runs
             // twice as fast while Trip is on.
-            shownFeedback = modulate (feedbackRamp.getNextValue(), tripFeedback->ramp.getNextValue(), trip);
+            shownFeedback = modulate (feedbackRamp.next(), tripFeedbackRamp.next(), trip);
             feedbackAmount = shownFeedback * shownFeedback * shownFeedback * 0.9f;
         }
 
@@ -342,7 +372,7 @@ void VexaProcessor::processStages (float* left, float* right, int numSamples) no
         for (auto& sample : x)
         {
             if (limiterOn)
-                sample = std::tanh (1.125f * sample);
+                sample = FastMath::tanh (1.125f * sample);
 
             sample = clampSymmetric (sample, 2.0f);
         }

@@ -107,7 +107,7 @@ void VexaProcessor::prepareProcessing() noexcept
     diode.capacitance = 8.337940568643786e-10;
     diode.dirty = true;
 
-    const auto setShelf = [fs] (juce::IIRFilter (&filters)[2], double cutoff, float gainFactor)
+    const auto setShelf = [fs] (InlineIIRFilter (&filters)[2], double cutoff, float gainFactor)
     {
         const auto coefficients = juce::IIRCoefficients::makeHighShelf (fs, cutoff, 1.0 / std::sqrt (2.0), gainFactor);
 

@@ -293,7 +293,7 @@ TEST (ChainReference, EveryRenderMatchesTheRecordedSoundWithinMinus80Dbfs)
         ASSERT_NE (found, stored.end()) << name;
         const auto& render = found->second;
         auto largest = 0.0f, peak = 0.0f;
-        auto worstIndex = 0;
+        auto worstIndex = 0, firstAudible = -1;
 
         for (int ch = 0; ch < 2; ++ch)
         {
@@ -305,6 +305,9 @@ TEST (ChainReference, EveryRenderMatchesTheRecordedSoundWithinMinus80Dbfs)
                 const auto difference = std::abs (buffer.getSample (ch, index) - render.codes[ch][k] * render.scale[ch]);
                 peak = juce::jmax (peak, std::abs (buffer.getSample (ch, index)));
 
+                if (difference >= tolerance && (firstAudible < 0 || index < firstAudible))
+                    firstAudible = index;
+
                 if (difference > largest)
                 {
                     largest = difference;
@@ -314,7 +317,12 @@ TEST (ChainReference, EveryRenderMatchesTheRecordedSoundWithinMinus80Dbfs)
         }
 
         std::cout << "[ reference ] " << name << ": peak difference "
-                  << juce::Decibels::gainToDecibels (largest, -200.0f) << " dBFS (sample " << worstIndex << ")\n";
+                  << juce::Decibels::gainToDecibels (largest, -200.0f) << " dBFS (sample " << worstIndex << ")";
+
+        if (firstAudible >= 0)
+            std::cout << ", first beyond -80 dBFS at sample " << firstAudible;
+
+        std::cout << "\n";
         EXPECT_LT (largest, tolerance) << name << ", at sample " << worstIndex;
         // Each render really sounds: a silent chain would match a silent recording.
         EXPECT_GT (peak, 0.1f) << name;

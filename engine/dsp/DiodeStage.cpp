@@ -6,6 +6,8 @@
 #include <iterator>
 #include <limits>
 
+#include "engine/dsp/FastMath.h"
+
 namespace
 {
 struct DiodeType
@@ -100,6 +102,11 @@ void DiodeStage::reset() noexcept
 
 void DiodeStage::setTemperature (double celsius) noexcept
 {
+    // The drifting temperature often repeats from one sample to the next; the
+    // coefficients it gave still hold.
+    if (celsius == temperature)
+        return;
+
     temperature = celsius;
     dirty = true;
 }
@@ -134,7 +141,7 @@ void DiodeStage::updateCoefficients() noexcept
     thermalVoltage = (temperature + 273.15) * boltzmann / electronCharge;
 
     // The saturation current doubles every 10 degrees.
-    saturationCurrent *= std::exp2 ((temperature - 25.0) / 10.0);
+    saturationCurrent *= FastMath::exp2 ((temperature - 25.0) / 10.0);
 
     if (resistance != rcForResistance || capacitance != rcForCapacitance || sampleRate != rcForSampleRate)
     {
@@ -154,7 +161,7 @@ void DiodeStage::updateCoefficients() noexcept
     nVt = idealityFactor * thermalVoltage;
     inverseNVt = 1.0 / nVt;
     diodeScale = 2.0 * saturationCurrent * resistance * rcCoefficient;
-    omegaOffset = std::log (diodeScale / nVt);
+    omegaOffset = FastMath::log (diodeScale / nVt);
 }
 
 float DiodeStage::wrightOmega (float x) noexcept

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/dsp/FastMath.h"
+
 namespace LfoShape
 {
 namespace
@@ -22,7 +24,7 @@ float valueAt (int wave, double phase, float pulseWidth) noexcept
     switch (wave)
     {
         case sine:
-            return static_cast<float> (std::sin (phase));
+            return static_cast<float> (FastMath::sin (phase));
 
         case triangle:
         {
@@ -45,10 +47,10 @@ float valueAt (int wave, double phase, float pulseWidth) noexcept
             return static_cast<float> (squareSign (phase, pulseWidth));
 
         case sineUp:
-            return static_cast<float> (std::cos (phase / 2.0 + static_cast<double> (3.1415927f)));
+            return static_cast<float> (FastMath::cos (phase / 2.0 + static_cast<double> (3.1415927f)));
 
         case sineDown:
-            return static_cast<float> (std::cos (phase / 2.0));
+            return static_cast<float> (FastMath::cos (phase / 2.0));
 
         case expUp:
             return static_cast<float> (1.0 - 2.0 * std::pow (phase + 1.0, -phase));

@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include "core/RampedValue.h"
+#include "engine/dsp/FastMath.h"
 #include "engine/dsp/LfoShape.h"
 
 // The effect chain's low-frequency oscillator: one of the Trip wave shapes,
@@ -34,11 +35,14 @@ struct SmoothedLfo
         if (rateRamp.isSmoothing())
             increment = static_cast<double> (rateRamp.getNextValue()) * juce::MathConstants<double>::twoPi / sampleRate;
 
-        const auto w = wave == LfoShape::sampleAndHold
-                           ? sampleAndHold.next (phase, pulseWidth, false)
-                           : LfoShape::valueAt (wave, phase, pulseWidth);
+        // The sine, which two of the chain's three LFOs always run, and the
+        // usual in-range phase step are worked out here, without a call.
+        const auto w = wave == LfoShape::sine            ? static_cast<float> (FastMath::sin (phase))
+                       : wave == LfoShape::sampleAndHold ? sampleAndHold.next (phase, pulseWidth, false)
+                                                         : LfoShape::valueAt (wave, phase, pulseWidth);
 
-        phase = LfoShape::wrap (phase + increment);
+        const auto advanced = phase + increment;
+        phase = advanced >= 0.0 && advanced < juce::MathConstants<double>::twoPi ? advanced : LfoShape::wrap (advanced);
 
         const auto g = static_cast<double> (gain.getNextValue());
         outputState = g * static_cast<double> (w) * (1.0 - outputCoefficient) + outputCoefficient * outputState;
