@@ -162,19 +162,22 @@ juce::File useTemporaryHome()
     return home;
 }
 
-int parseRounds (int argc, char** argv)
+std::string optionValue (int argc, char** argv, const std::string& option)
 {
     for (int i = 1; i + 1 < argc; ++i)
-        if (std::string (argv[i]) == "--rounds")
-            return std::max (1, std::atoi (argv[i + 1]));
+        if (option == argv[i])
+            return argv[i + 1];
 
-    return 15;
+    return {};
 }
 } // namespace
 
 int main (int argc, char** argv)
 {
-    const auto rounds = parseRounds (argc, argv);
+    const auto roundsOption = optionValue (argc, argv, "--rounds");
+    const auto rounds = roundsOption.empty() ? 15 : std::max (1, std::atoi (roundsOption.c_str()));
+    // One configuration (beside the oversampler), for a profile.
+    const auto only = optionValue (argc, argv, "--only");
     const auto home = useTemporaryHome();
     const juce::ScopedJuceInitialiser_GUI juce;
 
@@ -183,7 +186,8 @@ int main (int argc, char** argv)
     std::vector<std::unique_ptr<Subject>> subjects;
 
     for (const auto& configuration : chain_configurations::processorConfigurations())
-        subjects.push_back (makeSubject (configuration.name, configuration.configure));
+        if (only.empty() || only == configuration.name)
+            subjects.push_back (makeSubject (configuration.name, configuration.configure));
 
     subjects.push_back (makeSubject ("oversampler_2X_alone", nullptr));
     const auto& reference = *subjects.back();

@@ -43,6 +43,8 @@ public:
 
     float next() noexcept { return moving ? ramp.getNextValue() : settled; }
 
+    bool restsAt (float value) const noexcept { return ! moving && settled == value; }
+
 private:
     RampedValue& ramp;
     bool moving;
@@ -183,6 +185,18 @@ void VexaProcessor::processStages (float* left, float* right, int numSamples) no
     BlockRamp tripHarmonic3Ramp (tripHarmonic3rd->ramp);
     BlockRamp tripFeedbackRamp (tripFeedback->ramp);
 
+    // While no feedback runs (its amount rests at 0, its filter and memory are
+    // silent) nothing the loop computes comes back into it, so a last-bit
+    // difference cannot grow: the shifter and the harmonic paths then use the
+    // table functions. With feedback they use the library's own.
+    const auto feedbackSilent = feedbackRamp.restsAt (0.0f) && (! tripOn || tripFeedbackRamp.restsAt (0.0f))
+                                && feedbackMemory[0] == 0.0f && feedbackMemory[1] == 0.0f
+                                && feedbackLowPass.s1[0] == 0.0 && feedbackLowPass.s1[1] == 0.0
+                                && feedbackLowPass.s2[0] == 0.0 && feedbackLowPass.s2[1] == 0.0;
+    const auto tanhOf = [feedbackSilent] (float v) noexcept { return feedbackSilent ? FastMath::tanh (v) : FastMath::saturatingTanh (v); };
+    const auto erfOf = [feedbackSilent] (float v) noexcept { return feedbackSilent ? FastMath::erf (v) : FastMath::saturatingErf (v); };
+    const auto atanOf = [feedbackSilent] (float v) noexcept { return feedbackSilent ? FastMath::atan (v) : std::atan (v); };
+
     float shownJitter = modulatedJitterFreq.load (std::memory_order_relaxed);
     float shownShifter = modulatedShifterHz.load (std::memory_order_relaxed);
     float shownHarmonic2 = modulatedHarmonic2nd.load (std::memory_order_relaxed);
@@ -308,7 +322,7 @@ void VexaProcessor::processStages (float* left, float* right, int numSamples) no
                 shifterHilbert.process (ch, x[ch], lagging, leading);
                 const auto shifted = shiftUp ? s * leading + c * lagging
                                              : c * leading + s * lagging;
-                x[ch] = FastMath::saturatingTanh (shifted + leak);
+                x[ch] = tanhOf (shifted + leak);
             }
 
             wrapPhase (shifterPhase);
@@ -338,14 +352,14 @@ void VexaProcessor::processStages (float* left, float* right, int numSamples) no
         for (int ch = 0; ch < 2; ++ch)
         {
             const auto u = harmonic2PreShelf[ch].processSampleInline (2.818383f * x[ch]);
-            const auto y = (2.0f / halfPi) * std::atan (0.5f * halfPi * u);
+            const auto y = (2.0f / halfPi) * atanOf (0.5f * halfPi * u);
             const auto d = diode.processSample (ch, y);
             const auto h2 = harmonic2Gain * harmonic2PostShelfB[ch].processSampleInline (
                                                 harmonic2PostShelfA[ch].processSampleInline (d));
 
             const auto z = harmonic3PreShelf[ch].processSampleInline (x[ch] * 2.8117065f * 1.25f * thirdPolarity);
-            const auto e = FastMath::saturatingErf (z);
-            const auto t = e + 0.3287f * (FastMath::saturatingTanh (z) - e);
+            const auto e = erfOf (z);
+            const auto t = e + 0.3287f * (tanhOf (z) - e);
             const auto h3 = harmonic3Gain * harmonic3PostShelfB[ch].processSampleInline (
                                                 harmonic3PostShelfA[ch].processSampleInline (t));
 

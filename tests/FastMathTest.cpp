@@ -64,13 +64,15 @@ struct FloatCase
 };
 } // namespace
 
-// The single-precision tanh is within one unit in the last place of the exact
-// value everywhere; that is, the rounding of single precision itself (the
-// maths library's own is within one to two units).
-TEST (FastMath, FloatTanhIsWithinOneUlpOverEveryFloat)
+// The single-precision functions are within one unit in the last place of the
+// exact value everywhere; that is, the rounding of single precision itself
+// (the maths library's own functions are within one to two units).
+TEST (FastMath, FloatFunctionsAreWithinOneUlpOverEveryFloat)
 {
     const FloatCase cases[] = {
         { "tanh", [] (float x) { return FastMath::tanh (x); }, [] (double x) { return std::tanh (x); }, 12.0, { 9.5f, 0.125f, 0.25f } },
+        { "erf", [] (float x) { return FastMath::erf (x); }, [] (double x) { return std::erf (x); }, 6.0, { 4.0f, 0.125f, 3.875f } },
+        { "atan", [] (float x) { return FastMath::atan (x); }, [] (double x) { return std::atan (x); }, 40.0, { 1.0f, 0.0625f } },
     };
 
     for (const auto& c : cases)

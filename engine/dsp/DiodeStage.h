@@ -1,5 +1,11 @@
 #pragma once
 
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#include "engine/dsp/FastMath.h"
+
 // A resistor-capacitor low-pass driving a single diode, solved sample by sample
 // in closed form through the Wright omega function, then a 20 Hz DC blocker.
 // The diode conducts one way only, so the two half-waves bend differently and
@@ -42,10 +48,51 @@ struct DiodeStage
         return out;
     }
 
-    void updateCoefficients() noexcept;
+    // Worked out on every sample while the temperature drifts, so it lives
+    // here, where the per-sample loop can inline it.
+    void updateCoefficients() noexcept
+    {
+        dirty = false;
+
+        // An unknown type keeps the diode it had. The temperature scaling below
+        // always starts from the 25 degree current, so recomputing never compounds it.
+        if (type >= 0 && type < numTypes)
+        {
+            saturationCurrentAt25 = typeSaturationCurrents[type];
+            idealityFactor = typeIdealityFactors[type];
+        }
+
+        saturationCurrent = saturationCurrentAt25;
+
+        thermalVoltage = (temperature + 273.15) * boltzmann / electronCharge;
+
+        // The saturation current doubles every 10 degrees.
+        saturationCurrent *= FastMath::exp2 ((temperature - 25.0) / 10.0);
+
+        if (resistance != rcForResistance || capacitance != rcForCapacitance || sampleRate != rcForSampleRate)
+            updateRcCoefficient();
+
+        nVt = idealityFactor * thermalVoltage;
+        inverseNVt = 1.0 / nVt;
+        diodeScale = 2.0 * saturationCurrent * resistance * rcCoefficient;
+        omegaOffset = FastMath::log (diodeScale / nVt);
+    }
 
     // Fast single-precision solution w of w + ln w = x.
-    static float wrightOmega (float x) noexcept;
+    static float wrightOmega (float x) noexcept
+    {
+        float y;
+
+        if (x < -3.3414595f)
+            y = 0.0f;
+        else if (x < 8.0f)
+            y = ((0.047759313f - 0.0013142931f * x) * x + 0.36319527f) * x + 0.63131833f;
+        else
+            y = x - fastLog (x);
+
+        const auto p = fastPow2 ((x - y) * 1.442695f);
+        return y - (y - p) / (y + 1.0f);
+    }
 
     int type = 0;
     double saturationCurrent = 2.52e-9;
@@ -70,6 +117,56 @@ struct DiodeStage
     bool dirty = true;
 
 private:
+    static constexpr int numTypes = 4;
+    static constexpr double typeSaturationCurrents[numTypes] { 2.52e-9, 1.411e-8, 2.6e-6, 1.0e-7 };
+    static constexpr double typeIdealityFactors[numTypes] { 1.752, 1.984, 1.6, 1.0 };
+    static constexpr double boltzmann = 1.3806485279e-23;
+    static constexpr double electronCharge = 1.602176620898e-19;
+
+    static std::uint32_t bitsOf (float f) noexcept
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &f, sizeof (bits));
+        return bits;
+    }
+
+    static float floatOf (std::uint32_t bits) noexcept
+    {
+        float f;
+        std::memcpy (&f, &bits, sizeof (f));
+        return f;
+    }
+
+    // Natural log from the float's exponent and a cubic in its mantissa.
+    static float fastLog (float x) noexcept
+    {
+        const auto bits = bitsOf (x);
+        const auto exponent = static_cast<int> ((bits >> 23) & 0xffu);
+        const auto mantissa = floatOf ((bits & 0x007fffffu) | 0x3f800000u);
+        const auto log2 = ((0.16404256f * mantissa - 1.0988653f) * mantissa + 3.148298f) * mantissa
+                          + (static_cast<float> (exponent - 127) - 2.2134752f);
+        return 0.6931472f * log2;
+    }
+
+    // 2^t from a cubic in the fraction and the integer part placed in the exponent.
+    static float fastPow2 (float t) noexcept
+    {
+        // Also catches NaN, which must not reach the integer conversion.
+        if (! (t >= -126.0f))
+            return 0.0f;
+
+        if (t >= 128.0f)
+            return std::numeric_limits<float>::infinity();
+
+        const auto k = static_cast<int> (t) - (t < 0.0f ? 1 : 0);
+        const auto f = t - static_cast<float> (k);
+        const auto poly = ((0.07944154f * f + 0.22741129f) * f + 0.6931472f) * f + 1.0f;
+        return poly * floatOf (static_cast<std::uint32_t> (k + 127) << 23);
+    }
+
+    // The tangent of the RC corner, worked out only when R, C or the rate change.
+    void updateRcCoefficient() noexcept;
+
     double saturationCurrentAt25 = 2.52e-9;
 
     // The RC corner needs a tangent; it is worked out again only when the
