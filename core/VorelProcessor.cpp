@@ -63,6 +63,21 @@ int VorelProcessor::setParameterLockText (const juce::String& text)
     return ++parameterLockGeneration;
 }
 
+const juce::String VorelProcessor::getProgramName (int)
+{
+    return presetDisplayName (getPresetName());
+}
+
+juce::String VorelProcessor::presetDisplayName (const juce::String& presetPath)
+{
+    // Paths saved on another system may use either separator.
+    const auto lastSeparator = juce::jmax (presetPath.lastIndexOfChar ('/'), presetPath.lastIndexOfChar ('\\'));
+    const auto fileName = presetPath.substring (lastSeparator + 1);
+    const auto dot = fileName.lastIndexOfChar ('.');
+
+    return (dot > 0 ? fileName.substring (0, dot) : fileName).trim();
+}
+
 bool VorelProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const auto in = layouts.getMainInputChannels();

@@ -26,11 +26,18 @@ public:
     bool isMidiEffect() const override { return false; }
     bool hasEditor() const override { return true; }
 
+    // One program, which program changes leave alone. Hosts list it by name (an
+    // empty one shows as a blank entry, and some hosts refuse it), so it carries
+    // the name of the current preset.
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+    const juce::String getProgramName (int) override;
     void changeProgramName (int, const juce::String&) override {}
+
+    // A preset's name as a host shows it: the last part of its path (either
+    // separator), without the extension.
+    static juce::String presetDisplayName (const juce::String& presetPath);
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 

@@ -79,6 +79,12 @@ VexaProcessor::~VexaProcessor()
     // the look-and-feel, the news feed and the DSP.
 }
 
+const juce::String VexaProcessor::getProgramName (int index)
+{
+    const auto name = VorelProcessor::getProgramName (index);
+    return name.isNotEmpty() ? name : ProductTexts::defaultPresetName.toString();
+}
+
 void VexaProcessor::loadAppearanceSettings()
 {
     settingsStore.loadGlobalSettings();

@@ -56,6 +56,9 @@ public:
 
     juce::AudioProcessorEditor* createEditor() override;
 
+    // The current preset's name, or the built-in default name when there is none.
+    const juce::String getProgramName (int index) override;
+
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 

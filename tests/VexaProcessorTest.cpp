@@ -38,6 +38,19 @@ TEST (VexaProcessor, ConstructionLeavesNoFadePendingAndTheDefaultPresetName)
         EXPECT_FALSE (ramp->isRunning());
 }
 
+TEST (VexaProcessor, TheProgramIsNamedAfterThePresetOrTheDefaultName)
+{
+    VexaProcessor p;
+    EXPECT_EQ (p.getProgramName (0), "Init");
+
+    p.setPresetName ("/x/Presets/Vexa/Sub Bass.qmp");
+    EXPECT_EQ (p.getProgramName (0), "Sub Bass");
+
+    // A host state without a preset name still gives the host a name to show.
+    p.setPresetName ({});
+    EXPECT_EQ (p.getProgramName (0), "Init");
+}
+
 TEST (VexaProcessor, OversamplersHoldNoneOneAndTwoStages)
 {
     VexaProcessor p;

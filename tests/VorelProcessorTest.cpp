@@ -144,6 +144,40 @@ TEST (VorelProcessorAnswers, OneUnnamedProgramAndNoMidi)
     EXPECT_TRUE (p.hasEditor());
 }
 
+// The one program is shown by hosts under the current preset's name.
+TEST (VorelProcessorAnswers, TheProgramCarriesThePresetsName)
+{
+    struct Case
+    {
+        const char* presetName;
+        const char* programName;
+    };
+
+    const Case cases[] = {
+        { "/home/me/Documents/Quillmoor/Presets/Vexa/Warm Tape.qmp", "Warm Tape" },
+        { "C:\\Users\\Public\\Documents\\Bass\\Deep.qmp", "Deep" },
+        { "/a/b.c/Name.v2.qmp", "Name.v2" },
+        { "/a/NoExtension", "NoExtension" },
+        { "/a/.hidden", ".hidden" },
+        { "Init", "Init" },
+        { "", "" },
+        { "/a/b/", "" },
+    };
+
+    TestProcessor p;
+
+    for (const auto& c : cases)
+    {
+        p.setPresetName (c.presetName);
+        EXPECT_EQ (p.getProgramName (0), juce::String (c.programName)) << c.presetName;
+
+        // Program changes leave it alone.
+        p.setCurrentProgram (0);
+        p.changeProgramName (0, "Renamed");
+        EXPECT_EQ (p.getProgramName (0), juce::String (c.programName)) << c.presetName;
+    }
+}
+
 TEST (VorelProcessorAnswers, BusRule)
 {
     struct Case { int in; int out; bool supported; };

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -9,6 +10,9 @@
 
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
+#include <pluginterfaces/vst/ivstmessage.h>
+#include <pluginterfaces/vst/ivstunits.h>
 
 #include "TestHelpers.h"
 #include "formats/PluginIdentity.h"
@@ -342,4 +346,70 @@ TEST_F (Vst3Factory, UnknownClassIdCreatesNothing)
 
     // The compatibility class offers only its own interface.
     EXPECT_EQ (create<Vst::IComponent> (compatibilityId), nullptr);
+}
+
+// A host lists the controller's programs by name; the one program carries the
+// name of the processor's current preset, and follows a restored state.
+TEST_F (Vst3Factory, TheOneProgramIsNamedAfterTheCurrentPreset)
+{
+    auto* component = create<Vst::IComponent> (componentId);
+    auto* controller = create<Vst::IEditController> (controllerId);
+    ASSERT_NE (component, nullptr);
+    ASSERT_NE (controller, nullptr);
+    ASSERT_EQ (component->initialize (nullptr), kResultOk);
+    ASSERT_EQ (controller->initialize (nullptr), kResultOk);
+
+    Vst::IConnectionPoint* componentPoint = nullptr;
+    Vst::IConnectionPoint* controllerPoint = nullptr;
+    ASSERT_EQ (component->queryInterface (Vst::IConnectionPoint::iid.toTUID(), reinterpret_cast<void**> (&componentPoint)), kResultOk);
+    ASSERT_EQ (controller->queryInterface (Vst::IConnectionPoint::iid.toTUID(), reinterpret_cast<void**> (&controllerPoint)), kResultOk);
+    componentPoint->connect (controllerPoint);
+    controllerPoint->connect (componentPoint);
+
+    Vst::IUnitInfo* units = nullptr;
+    ASSERT_EQ (controller->queryInterface (Vst::IUnitInfo::iid.toTUID(), reinterpret_cast<void**> (&units)), kResultOk);
+
+    const auto programName = [units] () -> std::string
+    {
+        Vst::ProgramListInfo list {};
+
+        if (units->getProgramListCount() != 1 || units->getProgramListInfo (0, list) != kResultOk || list.programCount != 1)
+            return "(no single program)";
+
+        Vst::UnitInfo unit {};
+
+        if (units->getUnitInfo (0, unit) != kResultOk || unit.programListId != list.id)
+            return "(the unit does not use the list)";
+
+        Vst::String128 name {};
+
+        if (units->getProgramName (list.id, 0, name) != kResultOk)
+            return "(no name)";
+
+        return toUtf8 (name);
+    };
+
+    EXPECT_EQ (programName(), "Init");
+
+    // The host restores a state saved with another preset.
+    MemoryStream saved;
+    ASSERT_EQ (component->getState (&saved), kResultOk);
+    const std::string from = "Preset=\"Init\"", to = "Preset=\"Warm\"";
+    const auto at = std::search (saved.bytes.begin(), saved.bytes.end(), from.begin(), from.end());
+    ASSERT_NE (at, saved.bytes.end());
+    std::copy (to.begin(), to.end(), at);
+
+    MemoryStream restored (saved.bytes);
+    ASSERT_EQ (component->setState (&restored), kResultOk);
+    EXPECT_EQ (programName(), "Warm");
+
+    units->release();
+    componentPoint->disconnect (controllerPoint);
+    controllerPoint->disconnect (componentPoint);
+    controllerPoint->release();
+    componentPoint->release();
+    controller->terminate();
+    component->terminate();
+    controller->release();
+    component->release();
 }
