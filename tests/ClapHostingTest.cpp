@@ -341,6 +341,13 @@ protected:
     juce::AudioBuffer<float> processSine (uint32_t frames, InputEvents* events = nullptr,
                                           const clap_event_transport_t* transport = nullptr, int inputChannels = 2)
     {
+        return processSineOn (plugin, frames, events, transport, inputChannels);
+    }
+
+    // The same on any plug-in instance of this host.
+    juce::AudioBuffer<float> processSineOn (const clap_plugin_t* target, uint32_t frames, InputEvents* events = nullptr,
+                                            const clap_event_transport_t* transport = nullptr, int inputChannels = 2)
+    {
         juce::AudioBuffer<float> in (2, (int) frames), out (2, (int) frames);
         testing_helpers::fillSine (in, 440.0, 48000.0);
         out.clear();
@@ -367,7 +374,7 @@ protected:
         block.in_events = &inList;
         block.out_events = &outList;
 
-        EXPECT_EQ (plugin->process (plugin, &block), CLAP_PROCESS_CONTINUE);
+        EXPECT_EQ (target->process (target, &block), CLAP_PROCESS_CONTINUE);
         return out;
     }
 
@@ -636,6 +643,97 @@ TEST_F (ClapHosting, ParameterEventsTakeEffectThroughFlushAndProcess)
     EXPECT_EQ (hostRecord.flushRequests, 0);
 }
 
+// An event at a sample inside the block changes the audio from that sample on,
+// not from the block's start: the output matches that of an instance without the
+// event up to the event and departs from it there.
+TEST_F (ClapHosting, EventsInsideABlockTakeEffectAtTheirSample)
+{
+    createPlugin();
+
+    const auto infoOf = [this] (const char* name)
+    {
+        for (uint32_t i = 0; i < params->count (plugin); ++i)
+        {
+            clap_param_info_t info {};
+
+            if (params->get_info (plugin, i, &info) && std::strcmp (info.name, name) == 0)
+                return info;
+        }
+
+        ADD_FAILURE() << "no parameter " << name;
+        return clap_param_info_t {};
+    };
+
+    const auto makeInstance = [this]
+    {
+        const auto* instance = factory->create_plugin (factory, &host, PluginIdentity::pluginIdentifier);
+        EXPECT_TRUE (instance != nullptr && instance->init (instance)
+                     && instance->activate (instance, 48000.0, 1, 512) && instance->start_processing (instance));
+        return instance;
+    };
+
+    const auto destroy = [] (const clap_plugin_t* instance)
+    {
+        instance->stop_processing (instance);
+        instance->deactivate (instance);
+        instance->destroy (instance);
+    };
+
+    struct Case
+    {
+        const char* parameter;
+        bool toMaximum;
+    };
+
+    // A continuous gain, down and up, and a momentary switch.
+    const Case cases[] = { { "Output", false }, { "Output", true }, { "Amp Hit", true } };
+    constexpr uint32_t eventTime = 100, frames = 256;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.parameter + juce::String (c.toMaximum ? " up" : " down"));
+        const auto info = infoOf (c.parameter);
+
+        // Two fresh instances fed alike; only one hears the event.
+        const auto* withEvent = makeInstance();
+        const auto* without = makeInstance();
+        ASSERT_TRUE (withEvent != nullptr && without != nullptr);
+
+        processSineOn (withEvent, 512);
+        processSineOn (without, 512);
+
+        clap_event_param_value_t change {};
+        change.header.size = sizeof (change);
+        change.header.space_id = CLAP_CORE_EVENT_SPACE_ID;
+        change.header.type = CLAP_EVENT_PARAM_VALUE;
+        change.header.time = eventTime;
+        change.param_id = info.id;
+        change.note_id = -1;
+        change.port_index = change.channel = change.key = -1;
+        change.value = c.toMaximum ? info.max_value : info.min_value;
+
+        InputEvents events;
+        events.add (change);
+        const auto changed = processSineOn (withEvent, frames, &events);
+        const auto unchanged = processSineOn (without, frames);
+
+        for (uint32_t i = 0; i < eventTime; ++i)
+            ASSERT_EQ (changed.getSample (0, (int) i), unchanged.getSample (0, (int) i)) << "sample " << i;
+
+        EXPECT_NE (changed.getSample (0, (int) eventTime), unchanged.getSample (0, (int) eventTime));
+
+        double departure = 0.0;
+
+        for (uint32_t i = eventTime; i < frames; ++i)
+            departure = std::max (departure, (double) std::abs (changed.getSample (0, (int) i) - unchanged.getSample (0, (int) i)));
+
+        EXPECT_GT (departure, 0.01);
+
+        destroy (withEvent);
+        destroy (without);
+    }
+}
+
 TEST_F (ClapHosting, ActivatesAndProcessesAudio)
 {
     createPlugin();
@@ -729,6 +827,9 @@ TEST_F (ClapHosting, FailingStreamsReportFailureAndLeaveTheStateAlone)
 
 TEST_F (ClapHosting, ShowsTheEditorInAHostWindow)
 {
+    if (! testing_helpers::hasDisplay())
+        GTEST_SKIP() << testing_helpers::noDisplayMessage;
+
     // A plain X11 window of this host process stands for the host's window.
     ASSERT_TRUE (hostWindow->isOpen());
 

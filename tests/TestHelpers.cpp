@@ -19,6 +19,11 @@ void fillConstant (juce::AudioBuffer<float>& buffer, float value)
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
         juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), value, buffer.getNumSamples());
 }
+bool hasDisplay()
+{
+    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
+}
+
 bool samePixels (const juce::Image& a, const juce::Image& b)
 {
     if (a.isNull() || b.isNull() || a.getBounds() != b.getBounds())

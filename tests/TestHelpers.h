@@ -15,6 +15,12 @@ void fillSine (juce::AudioBuffer<float>& buffer, double frequency, double sample
 // Fills every channel with a constant value.
 void fillConstant (juce::AudioBuffer<float>& buffer, float value);
 
+// True when there is an X display to talk to. Tests that need one skip without
+// it (the test script runs them under a virtual display):
+//     if (! testing_helpers::hasDisplay()) GTEST_SKIP() << testing_helpers::noDisplayMessage;
+bool hasDisplay();
+inline constexpr const char* noDisplayMessage = "needs an X display, and DISPLAY is not set";
+
 // True when both images exist, have the same size and every pixel matches.
 bool samePixels (const juce::Image& a, const juce::Image& b);
 } // namespace testing_helpers

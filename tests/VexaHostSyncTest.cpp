@@ -255,3 +255,55 @@ TEST_F (HostSync, NonsenseFromTheHostNeverHangsOrPoisonsTheOutput)
         EXPECT_TRUE (std::isfinite (q.tripLfo.rate));
     }
 }
+
+// A free-running pattern of length N plays N steps and starts again, cycle
+// after cycle, and its step clock keeps the fraction of a sample that a free
+// rate leaves: step k starts at the first sample at or after k steps' time, so
+// nothing drifts however many steps have passed.
+TEST_F (HostSync, TheFreeSequencerPlaysItsLengthOnAClockThatDoesNotDrift)
+{
+    for (const int length : { 1, 3, 5, 8 })
+    {
+        SCOPED_TRACE (length);
+
+        setOn (p.sequencerEnable, true);
+        setOn (p.sequencerSync, false);
+        setOn (p.sequencerTrigger, false);
+        p.sequencerRate->setValue (0.79f); // about 13.5 Hz: some 3550 samples a step
+        setPlain (p.sequencerVolume, 1.0f);
+        setIndex (p.sequencerLength, length - 1);
+
+        // The first and the last step sound, so both the cycle's length and its
+        // last step show in the clicks.
+        for (int step = 0; step < 8; ++step)
+            p.pulseSequencer.sequencerSteps[step] = (step == 0 || step == length - 1) ? 1 : 0;
+
+        prepare (p, rate, blockSize);
+
+        // The transport stays stopped: the free sequence runs on its own clock.
+        const auto out = playSilence (p, head, 160, 0.0, false);
+        const auto onsets = clickOnsets (out);
+
+        const auto samplesPerStep = p.pulseSequencer.samplesPerStep;
+        const auto fraction = samplesPerStep - std::floor (samplesPerStep);
+        ASSERT_TRUE (fraction > 0.1 && fraction < 0.9) << samplesPerStep << " would not show a drift";
+        EXPECT_EQ (p.pulseSequencer.length, length);
+
+        std::vector<int> expected;
+
+        for (int k = 0; std::ceil (k * samplesPerStep) < out.getNumSamples(); ++k)
+        {
+            const auto step = k % length;
+
+            if (step == 0 || step == length - 1)
+                expected.push_back (static_cast<int> (std::ceil (k * samplesPerStep)));
+        }
+
+        ASSERT_GE (expected.size(), 4u);
+        ASSERT_GE (static_cast<double> (out.getNumSamples()), 2.0 * length * samplesPerStep) << "two whole cycles";
+        ASSERT_EQ (onsets.size(), expected.size());
+
+        for (size_t i = 0; i < onsets.size(); ++i)
+            EXPECT_NEAR (onsets[i], expected[i], 1) << "click " << i;
+    }
+}
