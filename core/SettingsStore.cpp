@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/FileReplacement.h"
 #include "core/ScrambledText.h"
+#include "core/XmlGuard.h"
 #include "formats/PluginIdentity.h"
 
 namespace
@@ -14,6 +16,10 @@ static_assert (presetsSubPath.length() == 9);
 
 // Links to links are followed this far and no further, so a loop of links ends.
 constexpr int maxLinkHops = 16;
+
+// A settings file holds a few dozen attributes at most; anything far larger is
+// not one.
+constexpr size_t maxSettingsBytes = 256 * 1024;
 
 bool isUsableBase (const juce::File& folder)
 {
@@ -139,8 +145,10 @@ juce::XmlElement* SettingsStore::loadSettings (const juce::File& file, const juc
     if (! file.existsAsFile())
         file.create();
 
-    // Parsed from its text alone, so a settings file cannot pull other files in.
-    auto parsed = juce::XmlDocument (file.loadFileAsString()).getDocumentElement();
+    // A file that is not a plain settings document (too large, nested, with a
+    // document type...) reads like one that does not parse: every key takes its
+    // default, and the file stays as it is until a setting is saved.
+    auto parsed = vorel::XmlGuard::parseFile (file, maxSettingsBytes);
 
     if (parsed == nullptr)
         parsed = std::make_unique<juce::XmlElement> (rootTag);
@@ -152,10 +160,16 @@ juce::XmlElement* SettingsStore::loadSettings (const juce::File& file, const juc
 bool SettingsStore::saveSettings (const juce::File& file, const std::unique_ptr<juce::XmlElement>& element)
 {
     // Values set since the load were appended at the end: the file keeps its names
-    // in sorted order all the same. The write goes to a temporary file that then
-    // replaces the old one, so a failed save leaves the old settings whole.
+    // in sorted order all the same. A save that did not reach the disk whole
+    // reports false and leaves the old settings as they were.
     const auto sorted = copyXmlWithSortedAttributes (element.get());
-    return sorted != nullptr && sorted->writeTo (file);
+
+    if (sorted == nullptr)
+        return false;
+
+    juce::MemoryOutputStream text;
+    sorted->writeTo (text);
+    return vorel::FileReplacement::replaceWith (file, text.getData(), text.getDataSize());
 }
 
 juce::XmlElement* SettingsStore::loadGlobalSettings()

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
+#include "core/FileReplacement.h"
 #include "core/ScrambledText.h"
+#include "core/XmlGuard.h"
 #include "engine/VexaProcessor.h"
 #include "formats/PluginIdentity.h"
 
@@ -62,160 +63,6 @@ float readNormalisedValue (const juce::AudioProcessorParameter& parameter, const
         value = fallback;
 
     return static_cast<float> (juce::jlimit (0.0, 1.0, value));
-}
-
-// The text of some bytes up to the first zero byte, when they are valid UTF-8
-// (a byte-order mark allowed); otherwise nothing.
-bool textFromBytes (const char* data, size_t size, juce::String& text)
-{
-    size = static_cast<size_t> (std::find (data, data + size, '\0') - data);
-
-    if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (data))
-    {
-        data += 3;
-        size -= 3;
-    }
-
-    if (size == 0 || size > static_cast<size_t> (maxStateBytes)
-        || ! juce::CharPointer_UTF8::isValidString (data, static_cast<int> (size)))
-        return false;
-
-    text = juce::String::fromUTF8 (data, static_cast<int> (size));
-    return true;
-}
-
-bool isNameStart (juce::juce_wchar c) noexcept
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
-}
-
-// What the XML parser reads as part of a name; non-ASCII characters count too,
-// so that such names are refused rather than half-read.
-bool isNameCharacter (juce::juce_wchar c) noexcept
-{
-    return isNameStart (c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c > 127;
-}
-
-bool isAsciiName (juce::String::CharPointerType start, juce::String::CharPointerType end) noexcept
-{
-    if (start == end || ! isNameStart (*start))
-        return false;
-
-    for (auto p = start; p != end; ++p)
-        if (*p > 127)
-            return false;
-
-    return true;
-}
-
-// The state is one element with attributes, in plain ASCII names. JUCE's parser
-// takes in far more (document types, whose entities can expand without bound;
-// names it then rejects with an assertion; unbounded nesting, one recursion per
-// level), so a text goes to it only when every tag and attribute name in it is a
-// plain name, it holds no document type or other declaration but comments, and
-// it opens few enough tags that no nesting can run deep.
-bool isSafeToParse (const juce::String& text)
-{
-    constexpr int maxTags = 64;
-    int numTags = 0;
-    auto p = text.getCharPointer();
-
-    const auto skipPast = [&p] (const char* terminator)
-    {
-        const auto at = p.indexOf (juce::CharPointer_ASCII (terminator));
-
-        if (at < 0)
-            return false;
-
-        p += at + static_cast<int> (std::strlen (terminator));
-        return true;
-    };
-
-    while (! p.isEmpty())
-    {
-        if (*p != '<')
-        {
-            ++p;
-            continue;
-        }
-
-        ++p;
-
-        if (p.compareUpTo (juce::CharPointer_ASCII ("!--"), 3) == 0)
-        {
-            if (! skipPast ("-->"))
-                return false;
-
-            continue;
-        }
-
-        if (*p == '!')
-            return false;
-
-        if (*p == '?')
-        {
-            if (! skipPast ("?>"))
-                return false;
-
-            continue;
-        }
-
-        if (++numTags > maxTags)
-            return false;
-
-        if (*p == '/')
-            continue;
-
-        // The tag's name, then its attributes up to its end.
-        p = p.findEndOfWhitespace();
-        auto nameEnd = p;
-
-        while (isNameCharacter (*nameEnd))
-            ++nameEnd;
-
-        if (nameEnd != p && ! isAsciiName (p, nameEnd))
-            return false;
-
-        p = nameEnd;
-
-        while (! p.isEmpty() && *p != '>')
-        {
-            const auto c = *p;
-
-            if (c == '"' || c == '\'')
-            {
-                ++p;
-
-                while (! p.isEmpty() && *p != c)
-                    ++p;
-
-                if (! p.isEmpty())
-                    ++p;
-            }
-            else if (isNameCharacter (c))
-            {
-                auto end = p;
-
-                while (isNameCharacter (*end))
-                    ++end;
-
-                if (! isAsciiName (p, end))
-                    return false;
-
-                p = end;
-            }
-            else if (c == '/' || c == '=' || juce::CharacterFunctions::isWhitespace (c))
-            {
-                ++p;
-            }
-            else
-            {
-                return false;
-            }
-        }
-    }
-
-    return true;
 }
 
 // After the Init preset: its values become what "default" means for the host,
@@ -295,14 +142,17 @@ void ProcessorState::setStateInformation (const void* data, int sizeInBytes)
 {
     std::unique_ptr<juce::XmlElement> xml;
 
+    // A block that holds less text than its own header announces was cut short
+    // somewhere: what is left may still parse, as a shorter element that would
+    // reset everything it no longer names, so none of it is used.
     if (data != nullptr && sizeInBytes > 8 && juce::ByteOrder::littleEndianInt (data) == binaryXmlMagic)
     {
-        const auto textLength = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
+        const auto textLength = static_cast<juce::int64> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
         juce::String text;
 
-        if (textLength > 0
-            && textFromBytes (static_cast<const char*> (data) + 8,
-                              static_cast<size_t> (juce::jmin (sizeInBytes - 8, textLength)), text))
+        if (textLength > 0 && textLength <= static_cast<juce::int64> (sizeInBytes) - 8
+            && vorel::XmlGuard::textFromBytes (static_cast<const char*> (data) + 8, static_cast<size_t> (textLength),
+                                               static_cast<size_t> (maxStateBytes), text))
             xml = parseStateText (text);
     }
 
@@ -359,13 +209,7 @@ void ProcessorState::restoreParameters (const juce::XmlElement& xml, bool fromPr
 //==============================================================================
 std::unique_ptr<juce::XmlElement> ProcessorState::parseStateText (const juce::String& text)
 {
-    if (text.isEmpty()
-        || text.getNumBytesAsUTF8() > static_cast<size_t> (maxStateBytes)
-        || ! isSafeToParse (text))
-        return nullptr;
-
-    juce::XmlDocument document (text);
-    return document.getDocumentElement();
+    return vorel::XmlGuard::parse (text, static_cast<size_t> (maxStateBytes));
 }
 
 bool ProcessorState::hasPresetMarker (const juce::File& file)
@@ -402,17 +246,7 @@ bool ProcessorState::loadPresetFile (const juce::String& path)
     if (! file.existsAsFile() || file.getSize() <= 0 || ! hasPresetMarker (file))
         return false;
 
-    std::unique_ptr<juce::XmlElement> xml;
-    juce::MemoryBlock bytes;
-
-    if (file.getSize() <= maxStateBytes && file.loadFileAsData (bytes))
-    {
-        juce::String text;
-
-        if (textFromBytes (static_cast<const char*> (bytes.getData()), bytes.getSize(), text))
-            xml = parseStateText (text);
-    }
-
+    const auto xml = vorel::XmlGuard::parseFile (file, static_cast<size_t> (maxStateBytes));
     applyStateXml (xml.get(), true);
     return xml != nullptr && xml->getTagName().equalsIgnoreCase (getStateTag());
 }
@@ -427,35 +261,13 @@ juce::String ProcessorState::savePresetFile (const juce::String& path) const
     const juce::File target (path);
     target.getParentDirectory().createDirectory();
 
-    // Written aside first and checked byte for byte (a full disk or a file size
-    // limit can cut a write short without the stream noticing): an existing preset
-    // is only ever replaced by a complete new file, and a failed write is reported,
-    // never hidden by reading back the old file.
+    // An existing preset is only ever replaced by a complete new file, and a failed
+    // write is reported, never hidden by reading back the old file.
     juce::MemoryOutputStream text;
     xml->writeTo (text);
 
-    {
-        const juce::TemporaryFile aside (target, juce::TemporaryFile::useHiddenFile);
-
-        {
-            juce::FileOutputStream out (aside.getFile());
-
-            if (! out.openedOk() || ! out.write (text.getData(), text.getDataSize()))
-                return getSaveErrorText();
-
-            out.flush();
-
-            if (out.getStatus().failed())
-                return getSaveErrorText();
-        }
-
-        juce::MemoryBlock written;
-
-        if (! aside.getFile().loadFileAsData (written)
-            || written != juce::MemoryBlock (text.getData(), text.getDataSize())
-            || ! aside.overwriteTargetFileWithTemporary())
-            return getSaveErrorText();
-    }
+    if (! vorel::FileReplacement::replaceWith (target, text.getData(), text.getDataSize()))
+        return getSaveErrorText();
 
     return hasPresetMarker (target) ? juce::String() : getSaveErrorText();
 }

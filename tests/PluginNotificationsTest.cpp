@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <thread>
 
 #include "core/SettingsKeys.h"
@@ -48,6 +50,14 @@ juce::var answerAnnouncing (const juce::String& body, const juce::var& length)
 {
     auto route = answer (200, body);
     route.getDynamicObject()->setProperty ("length", length);
+    return route;
+}
+
+// A 200 reply whose body the server sends at the given number of bytes a second.
+juce::var trickle (const juce::String& body, int bytesPerSecond)
+{
+    auto route = answer (200, body);
+    route.getDynamicObject()->setProperty ("trickle", bytesPerSecond);
     return route;
 }
 
@@ -185,7 +195,6 @@ protected:
         server.connectTimeoutMs = 2000;
         server.replyDeadlineMs = 10000;
         server.maxReplyBytes = 4096;
-        server.stopWaitMs = 10000;
         server.startDelayMs = 0;
         return server;
     }
@@ -662,7 +671,177 @@ TEST (NewsServerSettings, TheMakersServerIsReachedOverHttpsWithBoundedWaits)
     EXPECT_LE (server.replyDeadlineMs, 60000);
     EXPECT_GT (server.maxReplyBytes, 0);
     EXPECT_LE (server.maxReplyBytes, 1024 * 1024);
-    EXPECT_GT (server.stopWaitMs, 0);
     EXPECT_GT (server.startDelayMs, 0);
     EXPECT_LE (server.startDelayMs, 10000);
+}
+
+// A server that sends a byte now and then keeps the connection alive as long as
+// it likes; the deadline holds for the whole reply all the same.
+TEST_F (NewsFeed, ATricklingServerIsCutOffAtTheDeadline)
+{
+    writeCache (newsDocument ("1.5.0"), 2.0);
+    const auto before = contentOf (cacheFile);
+
+    // At 150 bytes a second this reply would take about 20 s.
+    const auto slowReply = "<QUILLMOOR_NEWSFILE version=\"3.0.0\" typ=\"update\">"
+                           + juce::String::repeatedString ("x", 2900) + "</QUILLMOOR_NEWSFILE>";
+    NewsServer server (routes ({ { newsPath, trickle (slowReply, 150) } }));
+    ASSERT_TRUE (server.isListening());
+
+    auto settings = serverAt (server.baseAddress());
+    settings.connectTimeoutMs = 2000;
+    settings.replyDeadlineMs = 3000;
+
+    {
+        PluginNotifications feed (productId, settings);
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        checkAndWait (feed);
+        const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+
+        EXPECT_GE (elapsed, 2500.0) << "the server was still sending";
+        EXPECT_LT (elapsed, 4500.0);
+        EXPECT_EQ (server.requests().size(), 1);
+        EXPECT_EQ (contentOf (cacheFile), before);
+        ASSERT_EQ (feed.getNumNotices(), 1);
+        EXPECT_EQ (feed.getNotices()[0].title, "New Version Available: v.1.5.0");
+    }
+
+    // Destroying a feed in the middle of such a reply cancels it at once.
+    settings.replyDeadlineMs = 60000;
+    auto feed = std::make_unique<PluginNotifications> (productId, settings);
+    feed->checkForNotices();
+    ASSERT_TRUE (server.waitForRequests (2));
+    juce::Thread::sleep (500);
+    ASSERT_TRUE (feed->isThreadRunning());
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    feed.reset();
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 2000.0);
+    EXPECT_EQ (contentOf (cacheFile), before);
+}
+
+TEST (NewsRedirects, AreFollowedOnlyOnTheWebAndNeverDownToPlainHttp)
+{
+    struct Case
+    {
+        const char* from;
+        const char* location;
+        const char* expected; // nullptr: refused
+    };
+
+    const Case cases[] = {
+        { "http://h:8080/news/a.qmn", "/moved/b.qmn", "http://h:8080/moved/b.qmn" },
+        { "http://h:8080/news/a.qmn", "b.qmn", "http://h:8080/news/b.qmn" },
+        { "http://h/news/a.qmn?x=1", "../c.qmn", "http://h/news/../c.qmn" },
+        { "http://h/news/a.qmn", "?v=2", "http://h/news/a.qmn?v=2" },
+        { "http://h", "b.qmn", "http://h/b.qmn" },
+        { "https://h/news/a.qmn", "//other/a.qmn", "https://other/a.qmn" },
+        { "http://h/a", "https://secure/a", "https://secure/a" },
+        { "https://h/a", "https://other/b", "https://other/b" },
+        { "https://h/a", "HTTPS://other/b", "HTTPS://other/b" },
+        { "http://h/a", "http://other/b", "http://other/b" },
+        { "https://h/a", "http://other/b", nullptr },
+        { "https://h/a", "HTTP://other/b", nullptr },
+        { "http://h/a", "file:///etc/passwd", nullptr },
+        { "http://h/a", "ftp://h/a", nullptr },
+        { "http://h/a", "javascript:alert(1)", nullptr },
+        { "http://h/a", "", nullptr },
+        { "http://h/a", "   ", nullptr },
+        { "http://h/a", "http:///nohost", nullptr },
+        { "http://h/a", "http://user@evil/a", nullptr },
+        { "http://h/a", "/a b", nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto next = PluginNotifications::redirectAddress (c.from, c.location);
+
+        if (c.expected == nullptr)
+            EXPECT_FALSE (next.has_value()) << c.from << " -> " << c.location << " gave " << next.value_or (juce::String());
+        else
+            EXPECT_EQ (next.value_or ("(refused)"), juce::String (c.expected)) << c.from << " -> " << c.location;
+    }
+}
+
+// A cache or a reply made of nested tags is not a news document; reading it
+// must not recurse through the reading thread's stack.
+TEST_F (NewsFeed, NestedTagsInTheCacheOrTheReplyGiveNoNotice)
+{
+    const auto nestedTags = juce::String::repeatedString ("<QUILLMOOR_NEWSFILE version=\"2.0.0\" typ=\"update\">", 1900);
+    ASSERT_GT (nestedTags.length(), 90000);
+
+    auto settings = serverAt ("http://127.0.0.1:" + juce::String (refusedPort()) + "/news/");
+    settings.maxReplyBytes = 64 * 1024;
+    writeCache (nestedTags, 1.0);
+
+    // The young cache is read at once, on the thread that checks: here one with
+    // a stack of 1 MiB.
+    struct Checker : juce::Thread
+    {
+        explicit Checker (PluginNotifications& f) : juce::Thread ("checker", 1024 * 1024), feed (f) {}
+        void run() override { feed.checkForNotices(); }
+        PluginNotifications& feed;
+    };
+
+    {
+        PluginNotifications feed (productId, settings);
+        Checker checker (feed);
+        ASSERT_TRUE (checker.startThread());
+        ASSERT_TRUE (checker.waitForThreadToExit (60000));
+        EXPECT_EQ (feed.getNumNotices(), 0);
+        ASSERT_TRUE (feed.waitForThreadToExit (20000));
+        EXPECT_EQ (feed.getNumNotices(), 0);
+    }
+
+    // The same from the server: refused, the earlier cache stays.
+    writeCache (newsDocument ("1.5.0"), 1.0);
+    const auto before = contentOf (cacheFile);
+    const auto nestedReply = juce::String::repeatedString ("<QUILLMOOR_NEWSFILE>", 3000);
+    NewsServer server (routes ({ { newsPath, answer (200, nestedReply) } }));
+    ASSERT_TRUE (server.isListening());
+
+    auto fromServer = serverAt (server.baseAddress());
+    fromServer.maxReplyBytes = 64 * 1024;
+    PluginNotifications feed (productId, fromServer);
+    checkAndWait (feed);
+
+    EXPECT_EQ (server.requests().size(), 1);
+    EXPECT_EQ (contentOf (cacheFile), before);
+    ASSERT_EQ (feed.getNumNotices(), 1);
+    EXPECT_EQ (feed.getNotices()[0].title, "New Version Available: v.1.5.0");
+}
+
+// A cache write cut short by a file-size limit never replaces the cache.
+TEST_F (NewsFeed, AShortCacheWriteLeavesTheOldCache)
+{
+    writeCache (newsDocument ("1.5.0"), 1.0);
+    const auto before = contentOf (cacheFile);
+    ASSERT_LT (before.getSize(), 100u);
+
+    const auto reply = "<QUILLMOOR_NEWSFILE version=\"3.0.0\" typ=\"update\">"
+                       + juce::String::repeatedString ("x", 400) + "</QUILLMOOR_NEWSFILE>";
+    NewsServer server (routes ({ { newsPath, answer (200, reply) } }));
+    ASSERT_TRUE (server.isListening());
+
+    PluginNotifications feed (productId, serverAt (server.baseAddress()));
+
+    rlimit previous {};
+    ASSERT_EQ (getrlimit (RLIMIT_FSIZE, &previous), 0);
+    const auto oldHandler = std::signal (SIGXFSZ, SIG_IGN);
+    rlimit tiny = previous;
+    tiny.rlim_cur = 200;
+    ASSERT_EQ (setrlimit (RLIMIT_FSIZE, &tiny), 0);
+
+    feed.checkForNotices();
+    const auto ended = feed.waitForThreadToExit (20000);
+
+    setrlimit (RLIMIT_FSIZE, &previous);
+    std::signal (SIGXFSZ, oldHandler);
+
+    ASSERT_TRUE (ended);
+    EXPECT_EQ (server.requests().size(), 1);
+    EXPECT_EQ (contentOf (cacheFile), before);
+    EXPECT_EQ (cacheFile.getParentDirectory().findChildFiles (juce::File::findFiles, false, ".*").size(), 0);
+    ASSERT_EQ (feed.getNumNotices(), 1);
+    EXPECT_EQ (feed.getNotices()[0].title, "New Version Available: v.1.5.0");
 }

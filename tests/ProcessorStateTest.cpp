@@ -4,7 +4,9 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <thread>
+#include <vector>
 
+#include "TestHelpers.h"
 #include "core/SettingsStore.h"
 #include "engine/VexaProcessor.h"
 
@@ -544,11 +546,65 @@ TEST_F (ProcessorStateTest, HostBlockWithInvalidTextIsRefused)
     setState (*processor, block);
     EXPECT_EQ (stateText (*processor), before);
 
+    // A block that holds less than its header announces is corrupt, however
+    // well the text within it reads.
     auto longClaim = packText ("<Vexa_SETTINGS DiodeTemperatureDrift=\"1\"/>");
     writeLittleEndian (0x7fffffffu, static_cast<char*> (longClaim.getData()) + 4);
     longClaim.setSize (longClaim.getSize() - 1);   // no terminating zero either
     setState (*processor, longClaim);
-    EXPECT_TRUE (processor->diodeTemperatureDrift) << "the text within the block is still read";
+    EXPECT_EQ (stateText (*processor), before);
+    EXPECT_FALSE (takeRequests (*processor).reset);
+}
+
+// A host block cut anywhere inside its text changes nothing: not a parameter,
+// not a step, not the preset name or the lock list. Cut right after a complete
+// attribute, what is left would otherwise read as a shorter, valid element
+// that resets everything it no longer names.
+TEST_F (ProcessorStateTest, TruncatedHostStatesChangeNothing)
+{
+    changeEverything (*processor);
+
+    // Every parameter away from its default, so that a reset would show.
+    for (auto* parameter : processor->getParameters())
+        parameter->setValueNotifyingHost (parameter->getDefaultValue() < 0.5f ? 0.9f : 0.1f);
+
+    const auto valid = hostState (*processor);
+    const auto before = stateText (*processor);
+    const auto textEnd = valid.getSize() - 1;   // the block ends with a zero byte
+
+    // Where the complete attributes end, and a spread of other places.
+    std::vector<size_t> cuts;
+    const auto* bytes = static_cast<const char*> (valid.getData());
+
+    for (size_t at = 9; at < textEnd; ++at)
+        if (bytes[at - 1] == '"' || at % 7 == 0)
+            cuts.push_back (at);
+
+    ASSERT_GT (cuts.size(), 100u);
+    takeRequests (*processor);
+
+    for (const auto cut : cuts)
+    {
+        juce::MemoryBlock block (valid.getData(), cut);
+        setState (*processor, block);
+
+        ASSERT_EQ (stateText (*processor), before) << "cut at " << cut;
+        ASSERT_EQ (processor->getPresetName(), "/some/where/My Preset.qmp") << "cut at " << cut;
+        ASSERT_EQ (processor->getParameterLockText(), "Jitter Deg|Output") << "cut at " << cut;
+        ASSERT_EQ (processor->getParameterLockNames(), juce::StringArray ({ "Jitter Deg", "Output" })) << "cut at " << cut;
+
+        // Refused like text that does not parse: the fade runs, nothing resets.
+        const auto requests = takeRequests (*processor);
+        ASSERT_EQ (requests.fade, VexaProcessor::startPresetFade);
+        ASSERT_FALSE (requests.reset);
+    }
+
+    // The whole block, with or without its closing zero, is still taken.
+    setState (*processor, juce::MemoryBlock (valid.getData(), textEnd));
+    EXPECT_TRUE (takeRequests (*processor).reset);
+    setState (*processor, valid);
+    EXPECT_TRUE (takeRequests (*processor).reset);
+    EXPECT_EQ (stateText (*processor), before);
 }
 
 TEST_F (ProcessorStateTest, FuzzedHostStatesNeverCrashOrLeaveValuesOutOfRange)
@@ -643,8 +699,8 @@ TEST_F (ProcessorStateTest, FuzzedPresetFilesNeverCrash)
 
 TEST (ProcessorStateSystemClipboard, CopyAndPasteGoThroughTheDesktopClipboard)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        GTEST_SKIP() << "needs a display";
+    if (! testing_helpers::hasDisplay())
+        GTEST_SKIP() << testing_helpers::noDisplayMessage;
 
     VexaProcessor source;
     source.sequencerSteps[3] = 1;

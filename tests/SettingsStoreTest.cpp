@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <functional>
+#include <sys/resource.h>
 #include <limits>
 #include <string>
 #include <unistd.h>
@@ -339,4 +342,107 @@ TEST_F (SettingsStoreTest, SortedCopyOrdersByCodePointAndDropsChildren)
     }
 
     EXPECT_EQ (SettingsStore::copyXmlWithSortedAttributes (nullptr), nullptr);
+}
+
+// Settings files come from anywhere on the user's disk; a planted one must read
+// like one that does not parse, on any thread and stack the reader has, and stay
+// as it is until a setting is saved.
+TEST_F (SettingsStoreTest, HostileFilesReadAsDefaultsAndAreLeftAlone)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<juce::String (const juce::String& rootTag)> text;
+    };
+
+    const Case cases[] = {
+        { "300 KB of nested tags", [] (const juce::String&) { return juce::String::repeatedString ("<a>", 100000); } },
+        { "nested settings elements", [] (const juce::String& tag) { return juce::String::repeatedString ("<" + tag + " Brightness=\"0.5\">", 8000); } },
+        { "document type", [] (const juce::String& tag) { return "<!DOCTYPE v [<!ENTITY e \"0.5\">]><" + tag + " Brightness=\"&e;\"/>"; } },
+        { "external document type", [] (const juce::String& tag) { return "<!DOCTYPE v SYSTEM \"/etc/passwd\"><" + tag + " Brightness=\"0.5\"/>"; } },
+        { "far too large", [] (const juce::String& tag) { return "<" + tag + " Brightness=\"0.5\" Pad=\"" + juce::String::repeatedString ("x", 2 * 1024 * 1024) + "\"/>"; } },
+        { "cut inside the element", [] (const juce::String& tag) { return "<" + tag + " Brightness=\"0.5\" Contrast=\"0.25\""; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        SettingsStore store;
+        ASSERT_TRUE (store.getGlobalSettingsFile().replaceWithText (c.text ("QUILLMOOR_GLOBAL_SETTINGS")));
+        ASSERT_TRUE (store.getProductSettingsFile().replaceWithText (c.text ("Vexa_GLOBAL_SETTINGS")));
+
+        const auto globalBefore = store.getGlobalSettingsFile().loadFileAsString();
+        const auto productBefore = store.getProductSettingsFile().loadFileAsString();
+
+        // A thread stack of 1 MiB, as many hosts give their workers.
+        struct Reader : juce::Thread
+        {
+            Reader() : juce::Thread ("settings reader", 1024 * 1024) {}
+
+            void run() override
+            {
+                SettingsStore reader;
+                brightness = reader.getProductDouble (SettingsKeys::brightness, -1.0);
+                contrast = reader.getProductDouble (SettingsKeys::contrast, -1.0);
+                notifications = reader.getGlobalBool (SettingsKeys::notificationsTick, true);
+            }
+
+            double brightness = 0.0, contrast = 0.0;
+            bool notifications = false;
+        };
+
+        Reader reader;
+        ASSERT_TRUE (reader.startThread());
+        ASSERT_TRUE (reader.waitForThreadToExit (60000));
+
+        EXPECT_EQ (reader.brightness, -1.0);
+        EXPECT_EQ (reader.contrast, -1.0);
+        EXPECT_TRUE (reader.notifications);
+
+        EXPECT_EQ (store.getGlobalSettingsFile().loadFileAsString(), globalBefore);
+        EXPECT_EQ (store.getProductSettingsFile().loadFileAsString(), productBefore);
+
+        // Saving a setting replaces it with a plain settings file.
+        ASSERT_TRUE (store.storeProductDouble (SettingsKeys::brightness, 0.25));
+        EXPECT_EQ (SettingsStore().getProductDouble (SettingsKeys::brightness, 0.0), 0.25);
+    }
+}
+
+// A file-size limit cuts a small write short without the stream noticing: the
+// save must say so and leave the previous file whole.
+TEST_F (SettingsStoreTest, AShortWriteReportsFailureAndKeepsTheOldFile)
+{
+    SettingsStore store;
+    ASSERT_TRUE (store.storeProductDouble (SettingsKeys::uiScale.toString(), 1.5));
+    ASSERT_TRUE (store.storeProductDouble (SettingsKeys::brightness, 0.125));
+    ASSERT_TRUE (store.storeProductDouble (SettingsKeys::contrast, -0.25));
+    ASSERT_TRUE (store.storeGlobalInt (SettingsKeys::swapMouseButtons.toString(), 1));
+    ASSERT_TRUE (store.storeGlobalInt (SettingsKeys::guiAcceleration.toString(), 1));
+
+    const auto productBefore = store.getProductSettingsFile().loadFileAsString();
+    const auto globalBefore = store.getGlobalSettingsFile().loadFileAsString();
+    ASSERT_GT (productBefore.length(), 100);
+
+    rlimit previous {};
+    ASSERT_EQ (getrlimit (RLIMIT_FSIZE, &previous), 0);
+    const auto oldHandler = std::signal (SIGXFSZ, SIG_IGN);
+    rlimit tiny = previous;
+    tiny.rlim_cur = 100;
+    ASSERT_EQ (setrlimit (RLIMIT_FSIZE, &tiny), 0);
+
+    const auto productSaved = store.storeProductDouble (SettingsKeys::brightness, 0.375);
+    const auto globalSaved = store.storeGlobalInt (SettingsKeys::notifications.toString(), 1);
+
+    setrlimit (RLIMIT_FSIZE, &previous);
+    std::signal (SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE (productSaved);
+    EXPECT_FALSE (globalSaved);
+    EXPECT_EQ (store.getProductSettingsFile().loadFileAsString(), productBefore);
+    EXPECT_EQ (store.getGlobalSettingsFile().loadFileAsString(), globalBefore);
+    EXPECT_EQ (store.getSettingsFolder().getNumberOfChildFiles (juce::File::findFiles, "*"), 2) << "no temporary file left";
+
+    SettingsStore reader;
+    EXPECT_EQ (reader.getProductDouble (SettingsKeys::brightness, 0.0), 0.125);
+    EXPECT_EQ (reader.getProductDouble (SettingsKeys::uiScale.toString(), 1.0), 1.5);
 }

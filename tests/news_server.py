@@ -9,6 +9,7 @@ ROUTES.json maps a request path to what the server does with it:
   {"hang": true}                                     read the request, never answer
   {"length": N}                                      announce N bytes of body (default: the body's size;
                                                      null sends no Content-Length and closes instead)
+  {"trickle": N}                                     send the body at N bytes a second
 Unknown paths get a 404. Every request is appended to LOG_FILE as one JSON line.
 The chosen port is written to PORT_FILE once the server listens. The server stops
 by itself after a while, so nothing outlives a test that died.
@@ -54,7 +55,8 @@ class Handler(BaseHTTPRequestHandler):
             return
 
         payload = route.get("body", "").encode("utf-8")
-        self.send_response_only(route.get("status", 200))
+        # With the server's name and the date first, as real servers send them.
+        self.send_response(route.get("status", 200))
 
         if "location" in route:
             self.send_header("Location", route["location"])
@@ -67,6 +69,22 @@ class Handler(BaseHTTPRequestHandler):
             self.send_header(name, value)
 
         self.end_headers()
+
+        rate = route.get("trickle")
+        if rate:
+            # Ten small writes a second, so the client never waits long for a byte.
+            piece = max(1, int(rate) // 10)
+            try:
+                for start in range(0, len(payload), piece):
+                    if stopping.is_set():
+                        return
+                    self.wfile.write(payload[start:start + piece])
+                    self.wfile.flush()
+                    time.sleep(piece / float(rate))
+            except OSError:
+                pass
+            return
+
         self.wfile.write(payload)
         self.wfile.flush()
 

@@ -1,5 +1,6 @@
 #include "ui/NewsDocument.h"
 
+#include "core/XmlGuard.h"
 #include "ui/NewsTexts.h"
 
 namespace vorel
@@ -57,12 +58,10 @@ struct VersionNumber
 
 std::optional<NewsDocument::Contents> NewsDocument::read (const juce::String& text)
 {
-    if (text.length() > maxTextLength)
-        return std::nullopt;
-
-    // A document type could pull in files or expand entities without bound; news
-    // documents never carry one.
-    if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
+    // The reply and the cache come from outside: a document type could pull in
+    // files or expand entities without bound, and deep nesting would exhaust the
+    // reading thread's stack. News documents are one plain element.
+    if (text.length() > maxTextLength || ! XmlGuard::isSafeToParse (text, static_cast<size_t> (maxTextLength)))
         return std::nullopt;
 
     // Parsed from text with no input source, so no external reference can be followed.

@@ -19,8 +19,9 @@ public:
     };
 
     // The document's version and type, or nothing when the text is not a news
-    // document: unparsable, a foreign tag, or a document that declares a DOCTYPE or
-    // entities (nothing outside the text is ever read while parsing).
+    // document: unparsable, a foreign tag, or a text the XML guard refuses (a
+    // document type, entities, deep nesting...; nothing outside the text is ever
+    // read while parsing).
     static std::optional<Contents> read (const juce::String& text);
 
     // A published version the feed will use: dotted decimal digits, short enough

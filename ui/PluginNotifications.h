@@ -22,9 +22,9 @@ struct Notice
 // file, then fetches a fresh copy from the maker's server once on its own thread,
 // caches it and turns it into notices and a new-notice flag for the editor.
 //
-// The feed never holds up its owner: every network wait is bounded, the reply is
-// capped, and destroying the feed cancels a running request before it waits (a
-// bounded time) for the thread.
+// The feed never holds up its owner: every network wait is bounded, the whole
+// download has a deadline, the reply is capped, and destroying the feed cancels a
+// running request before it waits for the thread to end.
 class PluginNotifications : public juce::Thread
 {
 public:
@@ -39,8 +39,6 @@ public:
         int replyDeadlineMs = 30000;
         // A larger reply is not a news file.
         int maxReplyBytes = 64 * 1024;
-        // How long destruction waits for the cancelled download to wind up.
-        int stopWaitMs = 10000;
         // How long the thread waits before it goes out: instances that live only a
         // moment, like the ones a host builds to scan its plug-ins, never reach
         // the network.
@@ -62,6 +60,11 @@ public:
 
     static bool isNewerVersion (const juce::String& published, const juce::String& current);
 
+    // The address a redirect from one address leads to (the location may be
+    // relative), or nothing when the feed must not follow it: anything but http
+    // and https, and any step from https down to plain http.
+    static std::optional<juce::String> redirectAddress (const juce::String& from, const juce::String& location);
+
     // Safe from any thread: the notices are swapped in under a lock and the flag is atomic.
     bool hasNewNotice() const noexcept { return newNoticeFlag.load() != 0; }
     void clearNewFlag() noexcept { newNoticeFlag = 0; }
@@ -81,6 +84,7 @@ private:
     std::optional<juce::MemoryBlock> downloadReply();
     std::optional<juce::MemoryBlock> readReply (juce::WebInputStream& stream);
     bool isAcceptableReply (const juce::MemoryBlock& reply) const;
+    static bool isRedirect (int status) noexcept;
     bool replaceCacheFile (const juce::MemoryBlock& reply);
     void cancelDownload();
 
@@ -96,6 +100,7 @@ private:
     // The request in flight, so that destruction can cancel it.
     juce::CriticalSection streamLock;
     juce::WebInputStream* activeStream = nullptr;
+    std::atomic<bool> deadlinePassed { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginNotifications)
 };

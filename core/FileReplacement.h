@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace vorel
+{
+// Replaces a file's content with a complete new one, or leaves it alone.
+//
+// The content goes to a hidden temporary file beside the target first and is
+// read back before it takes the target's place: a full disk or a file-size
+// limit can cut a write short without the stream noticing (a small file is
+// written in one go when the stream flushes, and a short write there is not
+// reported), so only a byte-for-byte match counts. Readers of the target, in
+// this or any other process, only ever see the old file or the new one.
+class FileReplacement
+{
+public:
+    // True when the target now holds exactly the content; on false the target
+    // is as it was and no temporary file is left.
+    static bool replaceWith (const juce::File& target, const void* data, size_t numBytes);
+    static bool replaceWith (const juce::File& target, const juce::MemoryBlock& content);
+};
+} // namespace vorel
