@@ -28,8 +28,8 @@ VexaPluginWindow::VexaPluginWindow (VexaProcessor& p, VexaEditor& e)
 
     startTimer (pollTimerId, processor.uiRefreshIntervalMs);
 
-    // Bottom to top: the loading overlay covers everything, the notices the rest.
-    for (auto* overlay : std::initializer_list<juce::Component*> { &notificationWindow, &loadingOverlay })
+    // Bottom to top: the about box, the notices, and the loading overlay over everything.
+    for (auto* overlay : std::initializer_list<juce::Component*> { &aboutWindow, &notificationWindow, &loadingOverlay })
     {
         addChildComponent (overlay);
         overlay->setBounds (getLocalBounds());

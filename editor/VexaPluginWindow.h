@@ -7,6 +7,7 @@
 #include <juce_opengl/juce_opengl.h>
 
 #include "core/SettingsStore.h"
+#include "editor/AboutWindow.h"
 #include "editor/PresetBarActions.h"
 #include "ui/ComboboxSubmenu.h"
 #include "ui/LoadingOverlay.h"
@@ -100,6 +101,20 @@ public:
     void showNotices();
     void showOptionsMenu();
 
+    // The Options menu's actions; buildOptionsMenu gives each item its own.
+    void setOversamplingIndex (int index);
+    void toggleNotifications (bool tickShown);
+    void toggleMouseButtonSwap();
+    void toggleOpenGL();
+    void setEditorScale (double scale);
+    void showAbout();
+    void pasteFromClipboard();
+
+    // Re-tints the shared pictures for the processor's brightness and contrast;
+    // the completion rebuilds the header and the controls with the new pictures.
+    void applyImageAdjustments();
+    void onImagesAdjusted();
+
     // The poll's last step: the readouts drawn from parameter values.
     void updateDisplays();
 
@@ -122,7 +137,7 @@ public:
 
     //==============================================================================
     vorel::LoadingOverlay loadingOverlay;
-    // aboutWindow (AboutWindow): a hidden child covering the window.
+    AboutWindow aboutWindow;
     vorel::NotificationWindow notificationWindow;
     juce::ImageComponent backgroundComponent;
     juce::PopupMenu linksMenu;
@@ -164,6 +179,19 @@ public:
 
     // A press that began on the sticker; only its release lets Easter Egg go.
     bool stickerHeld = false;
+
+    // Re-tints asked for whose completion has not come back yet; the loading
+    // overlay stays up until the last one has.
+    int pendingImageAdjustments = 0;
+
+    // Tells the user something from an Options menu action (a paste that found
+    // nothing to paste); tests listen here instead.
+    std::function<void (const juce::String& title, const juce::String& message)> showOptionsMessage {
+        [] (const juce::String& title, const juce::String& message)
+        {
+            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, title, message);
+        }
+    };
 
     juce::Random rng { 1 };
     SettingsStore settings;
