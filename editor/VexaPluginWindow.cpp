@@ -49,6 +49,8 @@ VexaPluginWindow::~VexaPluginWindow()
     setLookAndFeel (nullptr);
     optionsMenu.setLookAndFeel (nullptr);
     linksMenu.setLookAndFeel (nullptr);
+    lfoBox.waveMenu.setLookAndFeel (nullptr);
+    lfoBox.lockMenu.setLookAndFeel (nullptr);
 
     // The members go in reverse order from here: the OpenGL context first, which
     // detaches it while every component it paints is still there.

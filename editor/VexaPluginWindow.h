@@ -8,24 +8,20 @@
 
 #include "core/SettingsStore.h"
 #include "editor/AboutWindow.h"
+#include "editor/LFOBoxComponent.h"
 #include "editor/PresetBarActions.h"
 #include "ui/ComboboxSubmenu.h"
 #include "ui/LoadingOverlay.h"
 #include "ui/NotificationWindow.h"
 #include "ui/RoundedBoxBack.h"
 #include "ui/RoundedBoxFront.h"
-#include "ui/VorelTopBox.h"
 #include "ui/VorelButton.h"
+#include "ui/VorelKnob.h"
+#include "ui/VorelTopBox.h"
 #include "ui/VorelTopNotificationAmount.h"
 
 class VexaProcessor;
 class VexaEditor;
-
-namespace vorel
-{
-class VorelKnob;
-class VorelButton;
-} // namespace vorel
 
 // The whole user interface on one fixed canvas of 1171 x 487 logical pixels,
 // which the editor scales. The window owns every widget as a member and is the
@@ -121,6 +117,9 @@ public:
     // The poll: everything the window shows from the processor, every 55 ms.
     void pollProcessor();
 
+    // Every knob and switch shows its parameter's value at once.
+    void refreshControls();
+
     //==============================================================================
     // Locks: the processor's list of locked parameter names is the truth; the
     // widgets' flags and badges show it.
@@ -134,6 +133,9 @@ public:
 
     void lockAllControls();
     void unlockAllControls();
+
+    // The names of the locked parameters as the widgets show them, in list order.
+    juce::StringArray collectLockedNames() const;
 
     //==============================================================================
     vorel::LoadingOverlay loadingOverlay;
@@ -155,15 +157,43 @@ public:
     vorel::VorelButton logoButton, prevPresetButton, nextPresetButton, savePresetButton, deletePresetButton,
         randomizerButton, notificationsButton, optionsButton, bypassButton;
 
+    // The 26 parameter knobs, in the order every loop over them takes.
     juce::Array<vorel::VorelKnob*> knobs;
 
+    vorel::VorelKnob jitterDegKnob { {} }, jitterFreqKnob { {} }, freqShifterHzKnob { {} }, leakageKnob { {} },
+        harmonic2ndKnob { {} }, harmonic3rdKnob { {} }, feedbackKnob { {} }, feedbackLPKnob { {} }, selectorKnob { {} },
+        selectorWidthKnob { {} }, selectorHPQKnob { {} }, selectorLPQKnob { {} }, sequencerRateKnob { {} },
+        sequencerVolumeKnob { {} }, sequencerLengthKnob { {} }, noiseKnob { {} }, inputKnob { {} }, outputKnob { {} },
+        mixKnob { {} }, tripSpeedKnob { {} }, tripJitterFreqKnob { {} }, tripFreqShifterKnob { {} },
+        tripHarmonic2ndKnob { {} }, tripHarmonic3rdKnob { {} }, tripFeedbackKnob { {} }, tripNoiseKnob { {} };
+
+    // Displays bound to no parameter, in neither list.
+    vorel::VorelKnob outputMeter { {} }, limiterLight { {} };
+
+    // The power switch first, then the 16 parameter switches and the 8 steps.
     juce::Array<vorel::VorelButton*> buttons;
+
+    vorel::VorelButton jitterButton, freqShifterButton, freqShifterDirectionButton, harmonic2ndBypassButton,
+        harmonic3rdPhaseButton, harmonic3rdBypassButton, outputLimiterButton, sequencerEnableButton, sequencerSyncButton;
+
+    // Sequencer Sync as last applied to the rate knob's steps.
+    bool sequencerSyncShown = false;
+
+    vorel::VorelButton sequencerTriggerButton;
+    std::array<vorel::VorelButton, 8> stepButtons;
+    vorel::VorelButton tripEnableButton, tripSyncButton;
+
+    // Trip Sync as last applied to the speed knob's steps.
+    bool tripSyncShown = false;
+
+    vorel::VorelButton noiseEnvButton, phaseHitButton, ampHitButton, dropOutButton;
 
     // The caption block (clickWords, captions, lightCaptions, panelCaptions,
     // titles, digitLabels and the other caption pointers), with the glyphs dot,
     // fsDirectionMinus, fsDirectionPlus, h3PhaseMinus and h3PhasePlus between
     // them, then the display cache and labelFontLookAndFeel, go here.
 
+    LFOBoxComponent lfoBox;
     vorel::RoundedBoxBack lfoBoxBack;
     vorel::RoundedBoxFront lfoBoxFront;
     juce::ImageComponent frequencyPanel;
