@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "TestHelpers.h"
 #include "editor/AboutWindow.h"
 #include "ui/VorelLookAndFeel.h"
 
@@ -150,6 +151,10 @@ TEST_F (AboutWindowTest, PaintsALightPanelAndADarkLogoOverATransparentCover)
 
 TEST_F (AboutWindowTest, PressesOnTheLogoRowsEdgesIncludedCountAndOthersClose)
 {
+    // Runs the message loop, which needs an X display.
+    if (! testing_helpers::hasDisplay())
+        GTEST_SKIP() << testing_helpers::noDisplayMessage;
+
     struct Case
     {
         int x, y;
@@ -175,6 +180,10 @@ TEST_F (AboutWindowTest, PressesOnTheLogoRowsEdgesIncludedCountAndOthersClose)
 
 TEST_F (AboutWindowTest, LogoClicksBringUpTheBubbleAndChangeItsText)
 {
+    // Runs the message loop, which needs an X display.
+    if (! testing_helpers::hasDisplay())
+        GTEST_SKIP() << testing_helpers::noDisplayMessage;
+
     showAndSettle();
 
     struct Step
@@ -247,6 +256,10 @@ TEST_F (AboutWindowTest, APressOnTheBubbleHidesOnlyTheBubbleForTheRestOfTheShowi
 
 TEST_F (AboutWindowTest, ClosesWithAShortFadeAndOpensAgain)
 {
+    // Runs the message loop, which needs an X display.
+    if (! testing_helpers::hasDisplay())
+        GTEST_SKIP() << testing_helpers::noDisplayMessage;
+
     showAndSettle();
     EXPECT_FLOAT_EQ (about.getAlpha(), 1.0f);
     const auto childrenWhileOpen = canvas.getNumChildComponents();
