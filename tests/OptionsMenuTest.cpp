@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "TestHelpers.h"
 #include "EditorTestHelpers.h"
 #include "X11TestDisplay.h"
 #include "editor/OptionsMenuItems.h"
@@ -178,6 +179,10 @@ TEST_F (OptionsMenu, OffersEveryItemInItsPlace)
 
 TEST_F (OptionsMenu, TheOptionsButtonOpensTheMenuFreshInsideTheWindow)
 {
+    // Opens a real menu, which needs an X display.
+    if (! testing_helpers::hasDisplay())
+        GTEST_SKIP() << testing_helpers::noDisplayMessage;
+
     processor.uiScale = 2.0;
     const auto childrenBefore = window().getNumChildComponents();
 
