@@ -52,6 +52,12 @@ VexaPluginWindow::~VexaPluginWindow()
     lfoBox.waveMenu.setLookAndFeel (nullptr);
     lfoBox.lockMenu.setLookAndFeel (nullptr);
 
+    // The digits' look-and-feel is a member declared after their list, so it
+    // goes first: they must let go of it before.
+    for (auto* digit : digitLabels)
+        if (digit != nullptr)
+            digit->setLookAndFeel (nullptr);
+
     // The members go in reverse order from here: the OpenGL context first, which
     // detaches it while every component it paints is still there.
 }

@@ -9,6 +9,12 @@
 #include "core/SettingsStore.h"
 #include "editor/AboutWindow.h"
 #include "editor/LFOBoxComponent.h"
+#include "editor/CustomLabelFontLookAndFeel.h"
+#include "editor/DisplayCache.h"
+#include "editor/Dot.h"
+#include "editor/Link.h"
+#include "editor/Minus.h"
+#include "editor/Plus.h"
 #include "editor/PresetBarActions.h"
 #include "ui/ComboboxSubmenu.h"
 #include "ui/LoadingOverlay.h"
@@ -18,6 +24,7 @@
 #include "ui/VorelButton.h"
 #include "ui/VorelKnob.h"
 #include "ui/VorelTopBox.h"
+#include "ui/VorelLabel.h"
 #include "ui/VorelTopNotificationAmount.h"
 
 class VexaProcessor;
@@ -188,16 +195,44 @@ public:
 
     vorel::VorelButton noiseEnvButton, phaseHitButton, ampHitButton, dropOutButton;
 
-    // The caption block (clickWords, captions, lightCaptions, panelCaptions,
-    // titles, digitLabels and the other caption pointers), with the glyphs dot,
-    // fsDirectionMinus, fsDirectionPlus, h3PhaseMinus and h3PhasePlus between
-    // them, then the display cache and labelFontLookAndFeel, go here.
+    // Captions, clickable words and glyphs (VexaPluginWindowCaptions.cpp). The
+    // lists own the labels; the pointers never do, and every createCaptions
+    // replaces them. A word pair holds the off word (OFF, FREE) first and the on
+    // word (ON, SYNC) second.
+    juce::OwnedArray<VorelLabel> clickWords;
+    juce::OwnedArray<VorelLabel> captions;
+    juce::OwnedArray<VorelLabel> lightCaptions;
+    juce::OwnedArray<VorelLabel> panelCaptions;
+    juce::OwnedArray<VorelLabel> titles;
+    std::array<VorelLabel*, 3> digitLabels {};
+    Dot dot;
+    std::array<VorelLabel*, 8> stepNumberLabels {};
+    std::array<VorelLabel*, 5> selectorLetters {}; // index = "Line Selector" choice
+    std::array<VorelLabel*, 2> sequencerTriggerWords {};
+    std::array<VorelLabel*, 2> sequencerEnableWords {};
+    std::array<VorelLabel*, 2> outputLimiterWords {};
+    std::array<VorelLabel*, 2> jitterWords {};
+    Minus fsDirectionMinus;
+    Plus fsDirectionPlus;
+    std::array<VorelLabel*, 2> freqShifterWords {};
+    std::array<VorelLabel*, 2> harmonic2ndBypassWords {};
+    std::array<VorelLabel*, 2> harmonic3rdBypassWords {};
+    Minus h3PhaseMinus;
+    Plus h3PhasePlus;
+    std::array<VorelLabel*, 2> tripEnableWords {};
+    std::array<VorelLabel*, 2> noiseEnvWords {};
+
+    // What updateDisplays last showed (VexaPluginWindowDisplays.cpp).
+    DisplayCache displayCache;
+
+    // The readout digits' look-and-feel: the seven-segment face.
+    CustomLabelFontLookAndFeel labelFontLookAndFeel;
 
     LFOBoxComponent lfoBox;
     vorel::RoundedBoxBack lfoBoxBack;
     vorel::RoundedBoxFront lfoBoxFront;
     juce::ImageComponent frequencyPanel;
-    // link (Link): the bracket glyph between the two Feedback knobs.
+    Link link; // the bracket between the two Feedback knobs
     juce::ImageComponent sticker;
 
     // What the poll last applied: the meter's picture (-1 before the first poll).
