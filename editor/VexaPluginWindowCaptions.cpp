@@ -5,55 +5,66 @@
 
 namespace
 {
-// The bounds of the control a caption is placed against. The knobs and
-// switches are placed by createControls at these positions; until they are
-// members of their own, the captions take the same places from here.
-juce::Rectangle<int> anchorBounds (VexaPluginWindow& w, CaptionAnchor anchor, int index)
+// The control a caption is placed against; none for a fixed place.
+juce::Component* anchorOf (VexaPluginWindow& w, CaptionAnchor anchor, int index)
 {
     using A = CaptionAnchor;
     switch (anchor)
     {
-        case A::canvas: return {};
-        case A::frequencyPanel: return w.frequencyPanel.getBounds();
-        case A::noiseKnob: return { 82, 240, 73, 69 };
-        case A::noiseEnvButton: return { 98, 328, 38, 32 };
-        case A::jitterDegKnob: return { 210, 255, 73, 69 };
-        case A::jitterFreqKnob: return { 348, 255, 73, 69 };
-        case A::jitterButton: return { 299, 290, 27, 39 };
-        case A::leakageKnob: return { 678, 280, 38, 38 };
-        case A::freqShifterButton: return { 455, 290, 27, 39 };
-        case A::freqShifterDirectionButton: return { 500, 290, 27, 39 };
-        case A::feedbackKnob: return { 680, 118, 73, 69 };
-        case A::feedbackLPKnob: return { 755, 100, 38, 38 };
-        case A::harmonic2ndBypassButton: return { 802, 319, 27, 39 };
-        case A::harmonic3rdBypassButton: return { 852, 319, 27, 39 };
-        case A::harmonic3rdPhaseButton: return { 887, 319, 27, 39 };
-        case A::selectorWidthKnob: return { 995, 334, 35, 35 };
-        case A::selectorHPQKnob: return { 1041, 334, 35, 35 };
-        case A::selectorLPQKnob: return { 1087, 334, 35, 35 };
-        case A::outputLimiterButton: return { 1064, 133, 38, 32 };
-        case A::inputKnob: return { 822, 103, 73, 69 };
-        case A::outputKnob: return { 972, 103, 73, 69 };
-        case A::mixKnob: return { 897, 103, 73, 69 };
-        case A::sequencerEnableButton: return { 435, 96, 27, 39 };
-        case A::stepButton: return { 55 + 35 * index, 105, 27, 39 };
-        case A::sequencerLengthKnob: return { 70, 160, 73, 33 };
-        case A::sequencerVolumeKnob: return { 165, 160, 73, 33 };
-        case A::sequencerRateKnob: return { 362, 110, 63, 60 };
-        case A::sequencerTriggerButton: return { 280, 160, 38, 32 };
-        case A::tripEnableButton: return { 93, 404, 27, 39 };
-        case A::tripSpeedKnob: return { 252, 390, 52, 50 };
-        case A::tripJitterFreqKnob: return { 330, 397, 38, 38 };
-        case A::tripFreqShifterKnob: return { 398, 397, 38, 38 };
-        case A::tripHarmonic2ndKnob: return { 466, 397, 38, 38 };
-        case A::tripHarmonic3rdKnob: return { 534, 397, 38, 38 };
-        case A::tripFeedbackKnob: return { 602, 397, 38, 38 };
-        case A::tripNoiseKnob: return { 670, 397, 38, 38 };
-        case A::phaseHitButton: return { 784, 401, 34, 37 };
-        case A::ampHitButton: return { 844, 401, 34, 37 };
-        case A::dropOutButton: return { 904, 401, 34, 37 };
+        case A::canvas: return nullptr;
+        case A::frequencyPanel: return &w.frequencyPanel;
+        case A::stepButton: return &w.stepButtons[(size_t) index];
+        case A::noiseKnob: return &w.noiseKnob;
+        case A::noiseEnvButton: return &w.noiseEnvButton;
+        case A::jitterDegKnob: return &w.jitterDegKnob;
+        case A::jitterFreqKnob: return &w.jitterFreqKnob;
+        case A::jitterButton: return &w.jitterButton;
+        case A::leakageKnob: return &w.leakageKnob;
+        case A::freqShifterButton: return &w.freqShifterButton;
+        case A::freqShifterDirectionButton: return &w.freqShifterDirectionButton;
+        case A::feedbackKnob: return &w.feedbackKnob;
+        case A::feedbackLPKnob: return &w.feedbackLPKnob;
+        case A::harmonic2ndBypassButton: return &w.harmonic2ndBypassButton;
+        case A::harmonic3rdBypassButton: return &w.harmonic3rdBypassButton;
+        case A::harmonic3rdPhaseButton: return &w.harmonic3rdPhaseButton;
+        case A::selectorWidthKnob: return &w.selectorWidthKnob;
+        case A::selectorHPQKnob: return &w.selectorHPQKnob;
+        case A::selectorLPQKnob: return &w.selectorLPQKnob;
+        case A::outputLimiterButton: return &w.outputLimiterButton;
+        case A::inputKnob: return &w.inputKnob;
+        case A::outputKnob: return &w.outputKnob;
+        case A::mixKnob: return &w.mixKnob;
+        case A::sequencerEnableButton: return &w.sequencerEnableButton;
+        case A::sequencerLengthKnob: return &w.sequencerLengthKnob;
+        case A::sequencerVolumeKnob: return &w.sequencerVolumeKnob;
+        case A::sequencerRateKnob: return &w.sequencerRateKnob;
+        case A::sequencerTriggerButton: return &w.sequencerTriggerButton;
+        case A::tripEnableButton: return &w.tripEnableButton;
+        case A::tripSpeedKnob: return &w.tripSpeedKnob;
+        case A::tripJitterFreqKnob: return &w.tripJitterFreqKnob;
+        case A::tripFreqShifterKnob: return &w.tripFreqShifterKnob;
+        case A::tripHarmonic2ndKnob: return &w.tripHarmonic2ndKnob;
+        case A::tripHarmonic3rdKnob: return &w.tripHarmonic3rdKnob;
+        case A::tripFeedbackKnob: return &w.tripFeedbackKnob;
+        case A::tripNoiseKnob: return &w.tripNoiseKnob;
+        case A::phaseHitButton: return &w.phaseHitButton;
+        case A::ampHitButton: return &w.ampHitButton;
+        case A::dropOutButton: return &w.dropOutButton;
     }
-    return {};
+    return nullptr;
+}
+
+juce::Rectangle<int> anchorBounds (VexaPluginWindow& w, CaptionAnchor anchor, int index)
+{
+    const auto* control = anchorOf (w, anchor, index);
+    return control != nullptr ? control->getBounds() : juce::Rectangle<int>();
+}
+
+// The steps of a rate knob: the 26 note lengths while synced, else the
+// parameter's own (a continuous one answers so many that the knob stays free).
+double rateInterval (const vorel::VorelParameterBool& sync, const juce::AudioProcessorParameter& rate)
+{
+    return sync.value.load() >= 0.5f ? 0.04 : 1.0 / rate.getNumSteps();
 }
 
 juce::Rectangle<int> placeOf (VexaPluginWindow& w, const CaptionSpec& spec)
@@ -216,4 +227,7 @@ void VexaPluginWindow::createCaptions()
 
     displayCache.reset();
     updateDisplays();
+
+    tripSpeedKnob.setKnobRange (0.0, 1.0, rateInterval (*processor.tripSync, *processor.tripSpeed));
+    sequencerRateKnob.setKnobRange (0.0, 1.0, rateInterval (*processor.sequencerSync, *processor.sequencerRate));
 }

@@ -66,8 +66,10 @@ void VexaPluginWindow::createControls()
     addKnob (feedbackKnob, p.feedback, images->knobLargeImage, 129, 680, 118);
     addKnob (feedbackLPKnob, p.feedbackLp, images->knobSmallImage, 129, 755, 100);
 
-    // Here the Link glyph between the two Feedback knobs goes: bounds (feedbackKnob x + 70,
-    // feedbackLPKnob y + 54, 26, feedbackKnob y - feedbackLPKnob y + 24) = (750, 154, 26, 42).
+    // The bracket from the Feedback knob up to its low-pass knob.
+    addAndMakeVisible (link);
+    link.setBounds (feedbackKnob.getX() + 70, feedbackLPKnob.getY() + 54, 26,
+                    feedbackKnob.getY() - feedbackLPKnob.getY() + 24);
 
     addSwitch (harmonic2ndBypassButton, p.harmonic2ndBypass, images->switchOffImage, images->switchOnImage, 802, 319);
     addKnob (harmonic2ndKnob, p.harmonic2nd, images->knobLargeImage, 129, 770, 233);

@@ -68,6 +68,9 @@ TEST_F (WindowCaptions, EveryListHoldsItsLabelsAtTheirPlaces)
         EXPECT_EQ (signs.at (sign.text)->getBounds(), sign.bounds) << sign.text;
         EXPECT_EQ (signs.at (sign.text)->getParentComponent(), &window);
     }
+
+    EXPECT_EQ (window.link.getBounds(), juce::Rectangle<int> (750, 154, 26, 42));
+    EXPECT_TRUE (window.link.isVisible());
 }
 
 TEST_F (WindowCaptions, EachListHasItsStyle)
@@ -120,9 +123,9 @@ TEST_F (WindowCaptions, EachListHasItsStyle)
         EXPECT_EQ (&label->getLookAndFeel() == &window.labelFontLookAndFeel, isDigit) << label->getText();
     }
 
-    // A press over the digits goes through them to whatever lies below.
+    // A press over the digits reaches the invisible frequency knob.
     const auto overDigits = window.digitLabels[1]->getBounds().getCentre();
-    EXPECT_EQ (window.panelCaptions.indexOf (dynamic_cast<VorelLabel*> (window.getComponentAt (overDigits))), -1);
+    EXPECT_EQ (window.getComponentAt (overDigits), &window.freqShifterHzKnob);
 }
 
 // Pressing a word, a letter or a sign is one complete host gesture.
@@ -189,6 +192,7 @@ TEST_F (WindowCaptions, LabelsStackAboveControlsAndBelowTheOverlays)
         EXPECT_GT (firstWord, z (&window.h3PhaseMinus));
         EXPECT_GT (firstWord, z (&window.dot));
         EXPECT_GT (firstWord, z (&window.sticker));
+        EXPECT_GT (firstWord, z (&window.dropOutButton));
         EXPECT_GT (z (window.captions.getFirst()), z (window.clickWords.getLast()));
         EXPECT_GT (z (window.lightCaptions.getFirst()), z (window.captions.getLast()));
         EXPECT_GT (z (window.panelCaptions.getFirst()), z (window.lightCaptions.getLast()));
@@ -211,6 +215,8 @@ TEST_F (WindowCaptions, ARebuildReplacesTheLabelsAndShowsTheStateAtOnce)
 
     processor.noiseEnv->setValue (1.0f);
     processor.lineSelector->setValue (0.75f);
+    processor.tripSync->setValue (1.0f);
+    processor.sequencerSync->setValue (0.0f);
     window.createCaptions();
 
     EXPECT_EQ (window.getNumChildComponents(), children);
@@ -225,4 +231,14 @@ TEST_F (WindowCaptions, ARebuildReplacesTheLabelsAndShowsTheStateAtOnce)
     EXPECT_EQ (window.noiseEnvWords[0]->findColour (juce::Label::textColourId), juce::Colour (0xff141d2f));
     EXPECT_EQ (window.selectorLetters[3]->findColour (juce::Label::textColourId), juce::Colour (0xffffb94b));
     EXPECT_EQ (window.selectorLetters[1]->findColour (juce::Label::textColourId), juce::Colour (0xffd2d2d2));
+
+    // The rate knobs follow their Sync switches: 26 note lengths or free.
+    EXPECT_DOUBLE_EQ (window.tripSpeedKnob.getInterval(), 0.04);
+    EXPECT_DOUBLE_EQ (window.sequencerRateKnob.getInterval(), 1.0 / processor.sequencerRate->getNumSteps());
+
+    processor.tripSync->setValue (0.0f);
+    processor.sequencerSync->setValue (1.0f);
+    window.createCaptions();
+    EXPECT_DOUBLE_EQ (window.tripSpeedKnob.getInterval(), 1.0 / processor.tripSpeed->getNumSteps());
+    EXPECT_DOUBLE_EQ (window.sequencerRateKnob.getInterval(), 0.04);
 }
