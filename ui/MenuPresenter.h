@@ -20,6 +20,23 @@ public:
     // when the menu was dismissed.
     static void show (juce::PopupMenu& menu, const juce::PopupMenu::Options& options, Callback callback);
 
+    // A widget's right-click menu: opened at the press with 24-pixel rows; a
+    // chosen id goes to the widget's handleMenuResult only while it still exists.
+    template <typename Widget>
+    static void showContextMenu (Widget& widget, juce::PopupMenu& menu, const juce::MouseEvent& press)
+    {
+        const auto options = juce::PopupMenu::Options()
+                                 .withTargetComponent (&widget)
+                                 .withTargetScreenArea ({ press.getScreenX(), press.getScreenY(), 1, 1 })
+                                 .withStandardItemHeight (24);
+
+        show (menu, options, [safeWidget = juce::Component::SafePointer<Widget> (&widget)] (int result)
+        {
+            if (safeWidget != nullptr && result != 0)
+                safeWidget->handleMenuResult (result);
+        });
+    }
+
     class Override
     {
     public:

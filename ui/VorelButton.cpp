@@ -218,16 +218,7 @@ void VorelButton::mouseDown (const juce::MouseEvent& e)
 
         buildContextMenu();
 
-        const auto options = juce::PopupMenu::Options()
-                                 .withTargetComponent (this)
-                                 .withTargetScreenArea ({ e.getScreenX(), e.getScreenY(), 1, 1 })
-                                 .withStandardItemHeight (24);
-
-        MenuPresenter::show (contextMenu, options, [safeThis = SafePointer<VorelButton> (this)] (int result)
-        {
-            if (safeThis != nullptr && result != 0)
-                safeThis->handleMenuResult (result);
-        });
+        MenuPresenter::showContextMenu (*this, contextMenu, e);
         return;
     }
 

@@ -315,16 +315,7 @@ void VorelKnob::mouseDown (const juce::MouseEvent& e)
         if (contextMenu.getNumItems() == 0)
             return;
 
-        const auto options = juce::PopupMenu::Options()
-                                 .withTargetComponent (this)
-                                 .withTargetScreenArea ({ e.getScreenX(), e.getScreenY(), 1, 1 })
-                                 .withStandardItemHeight (24);
-
-        MenuPresenter::show (contextMenu, options, [safeThis = SafePointer<VorelKnob> (this)] (int result)
-        {
-            if (safeThis != nullptr && result != 0)
-                safeThis->handleMenuResult (result);
-        });
+        MenuPresenter::showContextMenu (*this, contextMenu, e);
         return;
     }
 
