@@ -66,6 +66,14 @@ inline std::vector<Configuration> processorConfigurations()
               everyStageOn (p);
               setParameter (p, "Oversampling", 0.5f);
           } },
+        // The same without feedback, which the chain can work out stage by stage.
+        { "every_stage_2X_no_feedback", [] (VexaProcessor& p)
+          {
+              everyStageOn (p);
+              setParameter (p, "Oversampling", 0.5f);
+              setParameter (p, "Feedback", 0.0f);
+              setParameter (p, "Trip Feedback", 0.5f); // no Trip amount
+          } },
     };
 }
 } // namespace chain_configurations

@@ -88,8 +88,9 @@ juce::AudioBuffer<float> renderConfiguration (const std::function<void (VexaProc
 // Trip LFO through several waves (a square pushing "Harmonic 2nd" through 0,
 // sample-and-hold, synced and free), the sequencer synced and free, switches
 // flipped, a preset fade and a round trip through bypass, and controls
-// automated on every block.
-juce::AudioBuffer<float> renderMoving (bool oversampled)
+// automated on every block. Without feedback from the start, the feedback
+// comes in near the end.
+juce::AudioBuffer<float> renderMoving (bool oversampled, bool feedbackFromStart)
 {
     using chain_configurations::setParameter;
 
@@ -106,6 +107,12 @@ juce::AudioBuffer<float> renderMoving (bool oversampled)
     setParameter (p, "Trip Wave", 0.0f);
     p.pulseSequencer.sequencerSteps[2] = 0;
     p.pulseSequencer.sequencerSteps[5] = 0;
+
+    if (! feedbackFromStart)
+    {
+        setParameter (p, "Feedback", 0.0f);
+        setParameter (p, "Trip Feedback", 0.5f); // no Trip amount
+    }
 
     TestPlayHead head;
     head.info.setBpm (132.0);
@@ -150,7 +157,7 @@ juce::AudioBuffer<float> renderMoving (bool oversampled)
         { 0.37, [&p] { p.diodeTemperatureDrift = true; p.parametersChanged = true; } },
         { 0.38, both (set ("Trip Enable", 1.0f), set ("Trip Wave", 5.0f / 9.0f)) },  // sine up
         { 0.40, both (set ("Easter Egg", 0.0f), set ("Input", 0.7f)) },
-        { 0.42, both (set ("Trip Wave", 3.0f / 9.0f), set ("Feedback", 0.9f)) },     // ramp down
+        { 0.42, both (set ("Trip Wave", 3.0f / 9.0f), set ("Feedback", feedbackFromStart ? 0.9f : 0.4f)) }, // ramp down
         { 0.44, set ("Trip Wave", 8.0f / 9.0f) },                                   // exp down
         { 0.46, set ("Trip Wave", 6.0f / 9.0f) },                                   // sine down
     };
@@ -202,8 +209,10 @@ std::map<juce::String, juce::AudioBuffer<float>> renderAll()
     for (const auto& configuration : chain_configurations::processorConfigurations())
         renders[configuration.name] = renderConfiguration (configuration.configure);
 
-    renders["moving"] = renderMoving (false);
-    renders["moving_2X"] = renderMoving (true);
+    renders["moving"] = renderMoving (false, true);
+    renders["moving_2X"] = renderMoving (true, true);
+    renders["moving_no_feedback"] = renderMoving (false, false);
+    renders["moving_2X_no_feedback"] = renderMoving (true, false);
     return renders;
 }
 
