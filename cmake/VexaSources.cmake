@@ -20,6 +20,12 @@ set(VEXA_WARNINGS -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wcast-align -Wunuse
     -Woverloaded-virtual -Wdouble-promotion -Wformat=2 -Werror)
 target_compile_options(vexa_core PRIVATE ${VEXA_WARNINGS})
 
+# The chain's loops over whole arrays pick between two values computed in full;
+# the compiler turns them into vector code only if it may ignore that a
+# comparison with a NaN could raise a floating-point exception flag (nothing
+# reads those flags). Results are unchanged.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/engine/VexaProcessorChain.cpp PROPERTIES COMPILE_OPTIONS -fno-trapping-math)
+
 set_target_properties(vexa_core PROPERTIES
     VISIBILITY_INLINES_HIDDEN ON
     CXX_VISIBILITY_PRESET hidden)

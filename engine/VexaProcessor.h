@@ -6,7 +6,6 @@
 
 #include <juce_dsp/juce_dsp.h>
 
-#include "core/RampedValue.h"
 #include "core/VorelParameterBool.h"
 #include "core/VorelParameterChoice.h"
 #include "core/VorelParameterFloat.h"
@@ -16,11 +15,11 @@
 #include "engine/HostTiming.h"
 #include "engine/PulseSequencer.h"
 #include "engine/dsp/BiquadFilter.h"
+#include "engine/dsp/BiquadLanes.h"
 #include "engine/dsp/DiodeStage.h"
 #include "engine/dsp/DryDelayLine.h"
 #include "engine/dsp/EnvelopeFollower.h"
 #include "engine/dsp/HilbertAllpassNetwork.h"
-#include "engine/dsp/InlineIIRFilter.h"
 #include "engine/dsp/SmoothedLfo.h"
 #include "engine/dsp/StateVariableFilter.h"
 #include "ui/PluginNotifications.h"
@@ -159,11 +158,21 @@ public:
     std::atomic<float> modulatedNoise { 0.5f };
 
     DiodeStage diode;
-    // Fixed high shelves of the two harmonic paths, one filter per channel.
-    InlineIIRFilter harmonic2PreShelf[2], harmonic2PostShelfA[2], harmonic2PostShelfB[2];
-    InlineIIRFilter harmonic3PreShelf[2], harmonic3PostShelfA[2], harmonic3PostShelfB[2];
+    // Fixed high shelves of the two harmonic paths, one lane per path and
+    // channel: 2nd left, 2nd right, 3rd left, 3rd right.
+    BiquadLanes harmonicPreShelves, harmonicPostShelvesA, harmonicPostShelvesB;
     float harmonic2Gain = 0.9179098f;
     float harmonic3Gain = 0.9161361f;
+
+    // Room for a block at the highest oversampling while it goes through the
+    // stages one after the other: the four harmonic lanes, then the per-sample
+    // weights, the 3rd's polarity and the drift.
+    enum StageScratchChannel { weight2Lane = BiquadLanes::numLanes, weight3Lane, polarityLane, driftLane, numStageScratchChannels };
+    static constexpr int maxOversamplingFactor = 4;
+    juce::AudioBuffer<float> stageScratch;
+    // Samples between two updates of the diode's drifting temperature while the
+    // block goes stage by stage.
+    static constexpr int driftInterval = 8;
 
     // Flipped by the editor, read by the audio thread once per block.
     std::atomic<bool> diodeTemperatureDrift { true };
@@ -234,6 +243,8 @@ private:
     void syncToHost (const HostTiming& timing) noexcept;
     void routeAndProcess (juce::AudioBuffer<float>& buffer, int numInputs, int numOutputs) noexcept;
     void processStages (float* left, float* right, int numSamples) noexcept;
+    void processHarmonicsStageByStage (float* left, float* right, int numSamples, bool drift,
+                                       BiquadLanes::Lanes harmonicGains) noexcept;
     void passDelayedDry (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
 
     // Whether the host reports playing in the current block; "SYNC" clicks need it.

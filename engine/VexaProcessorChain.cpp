@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/dsp/FastMath.h"
+#include "engine/dsp/VectorMath.h"
 
 namespace
 {
@@ -50,6 +51,30 @@ private:
     bool moving;
     float settled;
 };
+
+using Lanes = BiquadLanes::Lanes;
+
+// One weight for each harmonic lane: 2nd left, 2nd right, 3rd left, 3rd right.
+inline Lanes harmonicWeights (float weight2, float weight3) noexcept
+{
+    alignas (16) const float w[4] = { weight2, weight2, weight3, weight3 };
+    return Lanes::fromRawArray (w);
+}
+
+// The harmonic paths' inputs, in the same lanes.
+inline Lanes harmonicInputs (float left, float right, float thirdPolarity) noexcept
+{
+    alignas (16) const float v[4] = { 2.818383f * left, 2.818383f * right,
+                                      left * 2.8117065f * 1.25f * thirdPolarity,
+                                      right * 2.8117065f * 1.25f * thirdPolarity };
+    return Lanes::fromRawArray (v);
+}
+
+// The diode's temperature for a value of the drift LFO: 25 to 65 degrees.
+inline double driftTemperature (float lfo) noexcept
+{
+    return (0.5 * static_cast<double> (lfo) + 0.5) * 40.0 + 25.0;
+}
 
 inline void wrapPhase (double& phase) noexcept
 {
@@ -186,16 +211,17 @@ void VexaProcessor::processStages (float* left, float* right, int numSamples) no
     BlockRamp tripFeedbackRamp (tripFeedback->ramp);
 
     // While no feedback runs (its amount rests at 0, its filter and memory are
-    // silent) nothing the loop computes comes back into it, so a last-bit
-    // difference cannot grow: the shifter and the harmonic paths then use the
-    // table functions. With feedback they use the library's own.
+    // silent) nothing the loop computes comes back into it: the block then goes
+    // through the stages one after the other, with the nonlinear curves worked
+    // out on whole arrays. With feedback, a last-bit difference can grow into an
+    // audible one (with every stage on at 2x, one unit in the last place of one
+    // input sample does), so every sample then goes round the whole loop, with
+    // the library's own functions.
     const auto feedbackSilent = feedbackRamp.restsAt (0.0f) && (! tripOn || tripFeedbackRamp.restsAt (0.0f))
                                 && feedbackMemory[0] == 0.0f && feedbackMemory[1] == 0.0f
                                 && feedbackLowPass.s1[0] == 0.0 && feedbackLowPass.s1[1] == 0.0
                                 && feedbackLowPass.s2[0] == 0.0 && feedbackLowPass.s2[1] == 0.0;
-    const auto tanhOf = [feedbackSilent] (float v) noexcept { return feedbackSilent ? FastMath::tanh (v) : FastMath::saturatingTanh (v); };
-    const auto erfOf = [feedbackSilent] (float v) noexcept { return feedbackSilent ? FastMath::erf (v) : FastMath::saturatingErf (v); };
-    const auto atanOf = [feedbackSilent] (float v) noexcept { return feedbackSilent ? FastMath::atan (v) : std::atan (v); };
+    const auto stageByStage = feedbackSilent && numSamples <= stageScratch.getNumSamples();
 
     float shownJitter = modulatedJitterFreq.load (std::memory_order_relaxed);
     float shownShifter = modulatedShifterHz.load (std::memory_order_relaxed);
@@ -204,31 +230,10 @@ void VexaProcessor::processStages (float* left, float* right, int numSamples) no
     float shownFeedback = modulatedFeedback.load (std::memory_order_relaxed);
     float shownNoise = modulatedNoise.load (std::memory_order_relaxed);
 
-    for (int i = 0; i < numSamples; ++i)
+    // From the input gain to the frequency shifter; a running shifter leaves
+    // its output before the tanh, which the caller applies.
+    const auto inputStages = [&] (float (&x)[2], float trip) noexcept
     {
-        float x[2] = { left[i], right[i] };
-
-        // Trip LFO, 0..1, drawn on every sample so its phase runs on.
-        const auto trip = 0.5f * tripLfo.getNextSample() + 0.5f;
-
-        const auto feedbackLevel = feedbackRamp.next();
-        auto feedbackAmount = feedbackLevel * feedbackLevel * feedbackLevel * 0.9f;
-
-        // Feedback return, soft-limited on its way back in.
-        if (feedbackMemory[0] != 0.0f || feedbackMemory[1] != 0.0f)
-        {
-            for (int ch = 0; ch < 2; ++ch)
-            {
-                feedbackMemory[ch] = FastMath::saturatingErf (feedbackMemory[ch]);
-                x[ch] = clampSymmetric (x[ch] + feedbackMemory[ch], 12.0f);
-            }
-        }
-        else
-        {
-            x[0] = clampSymmetric (x[0], 12.0f);
-            x[1] = clampSymmetric (x[1], 12.0f);
-        }
-
         const auto inputGain = inputRamp.next();
         x[0] *= inputGain;
         x[1] *= inputGain;
@@ -291,12 +296,11 @@ void VexaProcessor::processStages (float* left, float* right, int numSamples) no
             const auto s = static_cast<float> (FastMath::sin (theta));
             jitterPhase += jitterIncrement;
 
+            float lagging[2], leading[2];
+            jitterHilbert.process (x[0], x[1], lagging, leading);
+
             for (int ch = 0; ch < 2; ++ch)
-            {
-                float lagging, leading;
-                jitterHilbert.process (ch, x[ch], lagging, leading);
-                x[ch] = c * leading + s * lagging;
-            }
+                x[ch] = c * leading[ch] + s * lagging[ch];
 
             wrapPhase (jitterPhase);
         }
@@ -315,22 +319,30 @@ void VexaProcessor::processStages (float* left, float* right, int numSamples) no
             const auto s = static_cast<float> (FastMath::sin (shifterPhase));
             shifterPhase += shiftIncrement;
 
+            const float leak[2] = { x[0] * k, x[1] * k };
+            float lagging[2], leading[2];
+            shifterHilbert.process (x[0], x[1], lagging, leading);
+
             for (int ch = 0; ch < 2; ++ch)
             {
-                const auto leak = x[ch] * k;
-                float lagging, leading;
-                shifterHilbert.process (ch, x[ch], lagging, leading);
-                const auto shifted = shiftUp ? s * leading + c * lagging
-                                             : c * leading + s * lagging;
-                x[ch] = tanhOf (shifted + leak);
+                const auto shifted = shiftUp ? s * leading[ch] + c * lagging[ch]
+                                             : c * leading[ch] + s * lagging[ch];
+                x[ch] = shifted + leak[ch];
             }
 
             wrapPhase (shifterPhase);
         }
+    };
 
-        // Harmonic levels and path switches advance every sample. Both paths run
-        // on every sample whatever their weight, so their filters and the diode
-        // never hold a stale state that would click when a path comes back.
+    // The harmonic paths' weights and the polarity of the 3rd, which advance
+    // every sample.
+    struct HarmonicControls
+    {
+        float weight2, weight3, thirdPolarity;
+    };
+
+    const auto harmonicControls = [&] (float trip) noexcept
+    {
         auto level2 = harmonic2Ramp.next();
         auto level3 = harmonic3Ramp.next();
 
@@ -342,57 +354,160 @@ void VexaProcessor::processStages (float* left, float* right, int numSamples) no
             shownHarmonic3 = level3;
         }
 
-        const auto weight2 = harmonic2OnRamp.next() * level2;
-        const auto weight3 = harmonic3OnRamp.next() * level3 * (0.9f * 2.0f);
-        const auto thirdPolarity = 2.0f * harmonic3PhaseRamp.next() - 1.0f;
+        return HarmonicControls { harmonic2OnRamp.next() * level2,
+                                  harmonic3OnRamp.next() * level3 * (0.9f * 2.0f),
+                                  2.0f * harmonic3PhaseRamp.next() - 1.0f };
+    };
 
-        if (drift)
-            diode.setTemperature ((0.5 * static_cast<double> (driftLfo.getNextSample()) + 0.5) * 40.0 + 25.0);
+    const auto harmonicGains = harmonicWeights (harmonic2Gain, harmonic3Gain);
 
-        for (int ch = 0; ch < 2; ++ch)
+    if (stageByStage)
+    {
+        auto* weights2 = stageScratch.getWritePointer (weight2Lane);
+        auto* weights3 = stageScratch.getWritePointer (weight3Lane);
+        auto* polarities = stageScratch.getWritePointer (polarityLane);
+        auto* driftValues = stageScratch.getWritePointer (driftLane);
+
+        for (int i = 0; i < numSamples; ++i)
         {
-            const auto u = harmonic2PreShelf[ch].processSampleInline (2.818383f * x[ch]);
-            const auto y = (2.0f / halfPi) * atanOf (0.5f * halfPi * u);
-            const auto d = diode.processSample (ch, y);
-            const auto h2 = harmonic2Gain * harmonic2PostShelfB[ch].processSampleInline (
-                                                harmonic2PostShelfA[ch].processSampleInline (d));
+            // Trip LFO, 0..1, drawn on every sample so its phase runs on.
+            const auto trip = 0.5f * tripLfo.getNextSample() + 0.5f;
+            float x[2] = { clampSymmetric (left[i], 12.0f), clampSymmetric (right[i], 12.0f) };
 
-            const auto z = harmonic3PreShelf[ch].processSampleInline (x[ch] * 2.8117065f * 1.25f * thirdPolarity);
-            const auto e = erfOf (z);
-            const auto t = e + 0.3287f * (tanhOf (z) - e);
-            const auto h3 = harmonic3Gain * harmonic3PostShelfB[ch].processSampleInline (
-                                                harmonic3PostShelfA[ch].processSampleInline (t));
+            inputStages (x, trip);
+            left[i] = x[0];
+            right[i] = x[1];
 
-            x[ch] += clampSymmetric (h2 * weight2 + h3 * weight3, 2.0f);
+            const auto controls = harmonicControls (trip);
+            weights2[i] = controls.weight2;
+            weights3[i] = controls.weight3;
+            polarities[i] = controls.thirdPolarity;
+
+            if (drift)
+                driftValues[i] = driftLfo.getNextSample();
         }
+
+        if (shifterOn)
+        {
+            for (auto* channel : { left, right })
+                for (int i = 0; i < numSamples; ++i)
+                    channel[i] = VectorMath::tanh (channel[i]);
+        }
+
+        processHarmonicsStageByStage (left, right, numSamples, drift, harmonicGains);
 
         if (lineSelectorOn)
         {
-            for (int ch = 0; ch < 2; ++ch)
-                x[ch] = selectorLowPass.processSample (selectorHighPass.processSample (x[ch], ch), ch);
+            for (int i = 0; i < numSamples; ++i)
+            {
+                left[i] = selectorLowPass.processSample (selectorHighPass.processSample (left[i], 0), 0);
+                right[i] = selectorLowPass.processSample (selectorHighPass.processSample (right[i], 1), 1);
+            }
         }
+
+        // The feedback amount is 0 for the whole block (with Trip on, both of its
+        // ramps rest at 0): its filter hears silence and the memory stays 0.
+        feedbackLowPass.skipSilentSamples (numSamples);
 
         if (tripOn)
+            shownFeedback = 0.0f;
+    }
+    else
+    {
+        for (int i = 0; i < numSamples; ++i)
         {
-            // The feedback control is drawn a second time here, so its ramp runs
-            // twice as fast while Trip is on.
-            shownFeedback = modulate (feedbackRamp.next(), tripFeedbackRamp.next(), trip);
-            feedbackAmount = shownFeedback * shownFeedback * shownFeedback * 0.9f;
+            float x[2] = { left[i], right[i] };
+
+            const auto trip = 0.5f * tripLfo.getNextSample() + 0.5f;
+
+            const auto feedbackLevel = feedbackRamp.next();
+            auto feedbackAmount = feedbackLevel * feedbackLevel * feedbackLevel * 0.9f;
+
+            // Feedback return, soft-limited on its way back in.
+            if (feedbackMemory[0] != 0.0f || feedbackMemory[1] != 0.0f)
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    feedbackMemory[ch] = FastMath::saturatingErf (feedbackMemory[ch]);
+                    x[ch] = clampSymmetric (x[ch] + feedbackMemory[ch], 12.0f);
+                }
+            }
+            else
+            {
+                x[0] = clampSymmetric (x[0], 12.0f);
+                x[1] = clampSymmetric (x[1], 12.0f);
+            }
+
+            inputStages (x, trip);
+
+            if (shifterOn)
+            {
+                x[0] = FastMath::saturatingTanh (x[0]);
+                x[1] = FastMath::saturatingTanh (x[1]);
+            }
+
+            // Both harmonic paths run on every sample whatever their weight, so
+            // their filters and the diode never hold a stale state that would
+            // click when a path comes back.
+            const auto controls = harmonicControls (trip);
+
+            if (drift)
+                diode.setTemperature (driftTemperature (driftLfo.getNextSample()));
+
+            {
+                // Lanes: 2nd left, 2nd right, 3rd left, 3rd right.
+                alignas (16) float v[4];
+                harmonicPreShelves.process (harmonicInputs (x[0], x[1], controls.thirdPolarity)).copyToRawArray (v);
+
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    const auto y = (2.0f / halfPi) * std::atan (0.5f * halfPi * v[ch]);
+                    v[ch] = diode.processSample (ch, y);
+
+                    const auto z = v[2 + ch];
+                    const auto e = FastMath::saturatingErf (z);
+                    v[2 + ch] = e + 0.3287f * (FastMath::saturatingTanh (z) - e);
+                }
+
+                const auto weighted = harmonicPostShelvesB.process (harmonicPostShelvesA.process (Lanes::fromRawArray (v)))
+                                      * harmonicGains * harmonicWeights (controls.weight2, controls.weight3);
+                weighted.copyToRawArray (v);
+
+                for (int ch = 0; ch < 2; ++ch)
+                    x[ch] += clampSymmetric (v[ch] + v[2 + ch], 2.0f);
+            }
+
+            if (lineSelectorOn)
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                    x[ch] = selectorLowPass.processSample (selectorHighPass.processSample (x[ch], ch), ch);
+            }
+
+            if (tripOn)
+            {
+                // The feedback control is drawn a second time here, so its ramp runs
+                // twice as fast while Trip is on.
+                shownFeedback = modulate (feedbackRamp.next(), tripFeedbackRamp.next(), trip);
+                feedbackAmount = shownFeedback * shownFeedback * shownFeedback * 0.9f;
+            }
+
+            for (int ch = 0; ch < 2; ++ch)
+                feedbackMemory[ch] = feedbackLowPass.processSample (feedbackAmount * x[ch], ch);
+
+            left[i] = x[0];
+            right[i] = x[1];
         }
+    }
 
-        for (int ch = 0; ch < 2; ++ch)
-            feedbackMemory[ch] = feedbackLowPass.processSample (feedbackAmount * x[ch], ch);
+    // The limiter sits after the feedback tap, outside the loop.
+    for (auto* channel : { left, right })
+    {
+        if (limiterOn)
+            for (int i = 0; i < numSamples; ++i)
+                channel[i] = VectorMath::tanh (1.125f * channel[i]);
 
-        for (auto& sample : x)
-        {
-            if (limiterOn)
-                sample = FastMath::tanh (1.125f * sample);
-
-            sample = clampSymmetric (sample, 2.0f);
-        }
-
-        left[i] = x[0];
-        right[i] = x[1];
+        for (int i = 0; i < numSamples; ++i)
+            channel[i] = clampSymmetric (channel[i], 2.0f);
     }
 
     if (tripOn)
@@ -404,5 +519,61 @@ void VexaProcessor::processStages (float* left, float* right, int numSamples) no
         modulatedHarmonic3rd.store (shownHarmonic3, std::memory_order_relaxed);
         modulatedFeedback.store (shownFeedback, std::memory_order_relaxed);
         modulatedNoise.store (shownNoise, std::memory_order_relaxed);
+    }
+}
+
+void VexaProcessor::processHarmonicsStageByStage (float* left, float* right, int numSamples, bool drift,
+                                                  Lanes harmonicGains) noexcept
+{
+    float* lanes[4] = { stageScratch.getWritePointer (0), stageScratch.getWritePointer (1),
+                        stageScratch.getWritePointer (2), stageScratch.getWritePointer (3) };
+    const auto* weights2 = stageScratch.getReadPointer (weight2Lane);
+    const auto* weights3 = stageScratch.getReadPointer (weight3Lane);
+    const auto* polarities = stageScratch.getReadPointer (polarityLane);
+    const auto* driftValues = stageScratch.getReadPointer (driftLane);
+
+    // The input shelves, the four paths side by side.
+    for (int i = 0; i < numSamples; ++i)
+    {
+        alignas (16) float v[4];
+        harmonicPreShelves.process (harmonicInputs (left[i], right[i], polarities[i])).copyToRawArray (v);
+
+        for (int lane = 0; lane < 4; ++lane)
+            lanes[lane][i] = v[lane];
+    }
+
+    // The curves, over whole arrays: the 2nd's arctangent, the 3rd's blend of erf and tanh.
+    for (int lane = 0; lane < 2; ++lane)
+        for (int i = 0; i < numSamples; ++i)
+            lanes[lane][i] = (2.0f / halfPi) * VectorMath::atan (0.5f * halfPi * lanes[lane][i]);
+
+    for (int lane = 2; lane < 4; ++lane)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto z = lanes[lane][i];
+            const auto e = VectorMath::erf (z);
+            lanes[lane][i] = e + 0.3287f * (VectorMath::tanh (z) - e);
+        }
+    }
+
+    // The diode, then the output shelves. A drifting temperature moves the
+    // diode's coefficients every few samples rather than on every one: the
+    // drift is so slow (a cycle of 150 s) that within those samples it moves
+    // less than a thousandth of a degree.
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if (drift && i % driftInterval == 0)
+            diode.setTemperature (driftTemperature (driftValues[i]));
+
+        alignas (16) float v[4] = { diode.processSample (0, lanes[0][i]), diode.processSample (1, lanes[1][i]),
+                                    lanes[2][i], lanes[3][i] };
+
+        const auto weighted = harmonicPostShelvesB.process (harmonicPostShelvesA.process (Lanes::fromRawArray (v)))
+                              * harmonicGains * harmonicWeights (weights2[i], weights3[i]);
+        weighted.copyToRawArray (v);
+
+        left[i] += clampSymmetric (v[0] + v[2], 2.0f);
+        right[i] += clampSymmetric (v[1] + v[3], 2.0f);
     }
 }

@@ -35,6 +35,7 @@ void VexaProcessor::prepareWorkBuffers (int numSamples)
 {
     workBuffer.setSize (2, numSamples, false, false, true);
     dryBuffer.setSize (2, numSamples, false, false, true);
+    stageScratch.setSize (numStageScratchChannels, maxOversamplingFactor * numSamples, false, false, true);
 }
 
 void VexaProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
@@ -107,20 +108,16 @@ void VexaProcessor::prepareProcessing() noexcept
     diode.capacitance = 8.337940568643786e-10;
     diode.dirty = true;
 
-    const auto setShelf = [fs] (InlineIIRFilter (&filters)[2], double cutoff, float gainFactor)
+    const auto setShelves = [fs] (BiquadLanes& shelves, double cutoff, float gain2nd, float gain3rd)
     {
-        const auto coefficients = juce::IIRCoefficients::makeHighShelf (fs, cutoff, 1.0 / std::sqrt (2.0), gainFactor);
-
-        for (auto& filter : filters)
-            filter.setCoefficients (coefficients);
+        for (int lane = 0; lane < BiquadLanes::numLanes; ++lane)
+            shelves.setCoefficients (lane, juce::IIRCoefficients::makeHighShelf (fs, cutoff, 1.0 / std::sqrt (2.0),
+                                                                              lane < 2 ? gain2nd : gain3rd));
     };
 
-    setShelf (harmonic2PreShelf, 700.0, harmonic2PreShelfGain);
-    setShelf (harmonic2PostShelfA, 500.0, harmonic2PostShelfGain);
-    setShelf (harmonic2PostShelfB, 700.0, 1.0f / harmonic2PreShelfGain);
-    setShelf (harmonic3PreShelf, 700.0, harmonic3PreShelfGain);
-    setShelf (harmonic3PostShelfA, 500.0, harmonic3PostShelfGain);
-    setShelf (harmonic3PostShelfB, 700.0, 1.0f / harmonic3PreShelfGain);
+    setShelves (harmonicPreShelves, 700.0, harmonic2PreShelfGain, harmonic3PreShelfGain);
+    setShelves (harmonicPostShelvesA, 500.0, harmonic2PostShelfGain, harmonic3PostShelfGain);
+    setShelves (harmonicPostShelvesB, 700.0, 1.0f / harmonic2PreShelfGain, 1.0f / harmonic3PreShelfGain);
     harmonic2Gain = std::pow (10.0f, -0.03719999246299268f);
     harmonic3Gain = std::pow (10.0f, -0.03803999244421721f);
 
@@ -225,10 +222,8 @@ void VexaProcessor::releaseResources()
     feedbackLowPass.reset();
     diode.reset();
 
-    for (auto* shelves : { harmonic2PreShelf, harmonic2PostShelfA, harmonic2PostShelfB,
-                           harmonic3PreShelf, harmonic3PostShelfA, harmonic3PostShelfB })
-        for (int ch = 0; ch < 2; ++ch)
-            shelves[ch].reset();
+    for (auto* shelves : { &harmonicPreShelves, &harmonicPostShelvesA, &harmonicPostShelvesB })
+        shelves->reset();
 
     reset();
 }

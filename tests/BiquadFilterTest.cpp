@@ -134,3 +134,36 @@ TEST (BiquadFilter, ResetClearsStatesButKeepsTheTuning)
     EXPECT_EQ (filter.b0[0], b0);
     EXPECT_EQ (filter.processSample (0.0f, 0), 0.0f);
 }
+
+// The chain skips the feedback filter while it hears only silence; the glide
+// must still end where processing that silence would have left it, whether the
+// skipped stretch ends mid-glide or after it.
+TEST (BiquadFilter, SkippingSilenceMovesTheGlideExactlyAsProcessingItWould)
+{
+    for (const int skipped : { 1, 100, 441, 1000 })
+    {
+        auto processed = makeSettled (44100.0, 20000.0, 0.707);
+        auto skipping = processed;
+        processed.setCutoff (1000.0);
+        skipping.setCutoff (1000.0);
+
+        for (int n = 0; n < skipped; ++n)
+        {
+            processed.processSample (0.0f, 0);
+            processed.processSample (0.0f, 1);
+        }
+
+        skipping.skipSilentSamples (skipped);
+
+        EXPECT_EQ (skipping.frequency, processed.frequency) << skipped;
+        EXPECT_EQ (skipping.isGliding(), processed.isGliding()) << skipped;
+
+        for (int n = 0; n < 600; ++n)
+        {
+            const auto x = std::sin (0.1f * static_cast<float> (n));
+
+            for (int ch = 0; ch < 2; ++ch)
+                ASSERT_EQ (skipping.processSample (x, ch), processed.processSample (x, ch)) << skipped << ", sample " << n;
+        }
+    }
+}

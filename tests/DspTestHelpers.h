@@ -2,6 +2,11 @@
 
 #include <cmath>
 #include <complex>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <initializer_list>
+#include <limits>
 #include <vector>
 
 namespace dsp_testing
@@ -37,4 +42,55 @@ inline double phaseDegrees (std::complex<double> z)
 {
     return std::arg (z) * 180.0 / pi;
 }
+
+inline float floatFromBits (std::uint32_t bits)
+{
+    float f;
+    std::memcpy (&f, &bits, sizeof (f));
+    return f;
+}
+
+// Every 4099th float of either sign (so every binade from the smallest
+// denormal to the largest finite value), a fine grid across the span the
+// functions work on, and the points where they change method.
+inline std::vector<float> floatInputs (double gridLimit, std::initializer_list<float> edges)
+{
+    std::vector<float> inputs;
+
+    for (std::uint64_t bits = 0; bits < 0x7f800000u; bits += 4099)
+    {
+        inputs.push_back (floatFromBits (static_cast<std::uint32_t> (bits)));
+        inputs.push_back (-floatFromBits (static_cast<std::uint32_t> (bits)));
+    }
+
+    constexpr int steps = 1000000;
+
+    for (int i = -steps; i <= steps; ++i)
+        inputs.push_back (static_cast<float> (gridLimit * i / steps));
+
+    for (auto edge : edges)
+        for (auto x : { edge, std::nextafter (edge, 0.0f), std::nextafter (edge, 100.0f), -edge })
+            inputs.push_back (x);
+
+    inputs.push_back (std::numeric_limits<float>::max());
+    inputs.push_back (-std::numeric_limits<float>::max());
+    inputs.push_back (std::numeric_limits<float>::denorm_min());
+    return inputs;
+}
+
+// One unit in the last place of a float of this size.
+inline double ulpOf (double value)
+{
+    const auto f = static_cast<float> (std::abs (value));
+    return static_cast<double> (std::nextafter (f, std::numeric_limits<float>::infinity()) - f);
+}
+
+struct FloatCase
+{
+    const char* name;
+    std::function<float (float)> fast;
+    std::function<double (double)> exact;
+    double gridLimit;
+    std::initializer_list<float> edges;
+};
 } // namespace dsp_testing

@@ -35,14 +35,14 @@ Responses impulseResponses (HilbertAllpassNetwork& network, int channel, int len
 
     for (int n = 0; n < length; ++n)
     {
-        float a = 0.0f, b = 0.0f;
-        network.process (channel, n == 0 ? 1.0f : 0.0f, a, b);
-        r.out1[(size_t) n] = a;
-        r.out2[(size_t) n] = b;
-
         // The other channel is fed its own signal and must not disturb this one.
-        float c = 0.0f, d = 0.0f;
-        network.process (1 - channel, 0.5f, c, d);
+        float in[2] = { 0.5f, 0.5f };
+        in[channel] = n == 0 ? 1.0f : 0.0f;
+
+        float out1[2] {}, out2[2] {};
+        network.process (in[0], in[1], out1, out2);
+        r.out1[(size_t) n] = out1[channel];
+        r.out2[(size_t) n] = out2[channel];
     }
 
     return r;
@@ -54,13 +54,18 @@ TEST (HilbertAllpassNetwork, ImpulseStartsWithTheDelayAndTheProductOfChainB)
     HilbertAllpassNetwork network;
     network.build();
 
-    float out1 = -1.0f, out2 = -1.0f;
-    network.process (0, 1.0f, out1, out2);
-    EXPECT_EQ (out1, 0.0f);
-    EXPECT_NEAR (out2, 0.161758497 * 0.733028889 * 0.945349634 * 0.990599155, 1e-7);
+    float out1[2] = { -1.0f, -1.0f }, out2[2] = { -1.0f, -1.0f };
+    network.process (1.0f, -1.0f, out1, out2);
+    const auto productA = 0.479400903 * 0.876218498 * 0.976597548 * 0.997499228;
+    const auto productB = 0.161758497 * 0.733028889 * 0.945349634 * 0.990599155;
+    EXPECT_EQ (out1[0], 0.0f);
+    EXPECT_EQ (out1[1], 0.0f);
+    EXPECT_NEAR (out2[0], productB, 1e-7);
+    EXPECT_NEAR (out2[1], -productB, 1e-7);
 
-    network.process (0, 0.0f, out1, out2);
-    EXPECT_NEAR (out1, 0.479400903 * 0.876218498 * 0.976597548 * 0.997499228, 1e-7);
+    network.process (0.0f, 0.0f, out1, out2);
+    EXPECT_NEAR (out1[0], productA, 1e-7);
+    EXPECT_NEAR (out1[1], -productA, 1e-7);
 }
 
 TEST (HilbertAllpassNetwork, EachOutputMatchesItsAllPassTransferFunction)
@@ -120,16 +125,13 @@ TEST (HilbertAllpassNetwork, ResetSilencesEverything)
     HilbertAllpassNetwork network;
     network.build();
 
-    float a = 0.0f, b = 0.0f;
+    float out1[2] {}, out2[2] {};
     for (int n = 0; n < 20; ++n)
-        network.process (n % 2, 1.0f, a, b);
+        network.process (1.0f, -0.5f, out1, out2);
 
     network.reset();
+    network.process (0.0f, 0.0f, out1, out2);
 
-    for (int channel = 0; channel < 2; ++channel)
-    {
-        network.process (channel, 0.0f, a, b);
-        EXPECT_EQ (a, 0.0f);
-        EXPECT_EQ (b, 0.0f);
-    }
+    for (const auto out : { out1[0], out1[1], out2[0], out2[1] })
+        EXPECT_EQ (out, 0.0f);
 }

@@ -23,7 +23,7 @@ struct BiquadFilter
 
     float processSample (float input, int channel) noexcept
     {
-        if (channel == 0 && (frequencyRamp.isRunning() || qRamp.isRunning() || gainRamp.isRunning()))
+        if (channel == 0 && isGliding())
         {
             frequency = frequencyRamp.getNext();
             q = qRamp.getNext();
@@ -37,6 +37,25 @@ struct BiquadFilter
         s2[channel] = b2[channel] * x - a2[channel] * y;
         return static_cast<float> (y);
     }
+
+    // What processSample does over samples of silence while both channels hold
+    // silent states: the output and the states stay 0, only the glides move.
+    void skipSilentSamples (int numSamples) noexcept
+    {
+        if (! isGliding())
+            return;
+
+        for (int i = 0; i < numSamples && isGliding(); ++i)
+        {
+            frequency = frequencyRamp.getNext();
+            q = qRamp.getNext();
+            gainDb = gainRamp.getNext();
+        }
+
+        updateCoefficients();
+    }
+
+    bool isGliding() const noexcept { return frequencyRamp.isRunning() || qRamp.isRunning() || gainRamp.isRunning(); }
 
     void updateCoefficients() noexcept;
 

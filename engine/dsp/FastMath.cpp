@@ -59,17 +59,11 @@ namespace detail
 {
 namespace
 {
-double libraryTanh (double x) { return std::tanh (x); }
-double libraryErf (double x) { return std::erf (x); }
-double libraryAtan (double x) { return std::atan (x); }
 double librarySin (double x) { return std::sin (x); }
 double libraryExp (double x) { return std::exp (x); }
 double libraryLog (double x) { return std::log (x); }
 } // namespace
 
-const TanhTable tanhValues { libraryTanh, 0.0, 0.25, true };
-const ErfTable erfValues { libraryErf, 0.0, 0.25, true };
-const AtanTable atanValues { libraryAtan, 0.0, 0.125, true };
 const SinTable sinValues { librarySin, 0.0, 3.141592653589793 / 16.0, true };
 const ExpTable expValues { libraryExp, 0.0, 0.25, false };
 const LogTable logValues { libraryLog, 1.0, 1.0 / 16.0, false };

@@ -6,20 +6,17 @@
 #include <limits>
 
 // Elementary functions for the effect chain's per-sample loop, without calls
-// into the maths library. Most are a table of polynomials, one per short
-// interval, worked out in double precision from the library's own function
-// when the program starts (interpolation at Chebyshev nodes, so each
-// polynomial is within a small factor of the best one of its degree); the
-// double functions are exact to a few units of double precision, and the float
-// functions round a double result, so they land on the correctly rounded value
-// or next to it. Inputs outside a table's span fall back to the library;
-// non-finite inputs give what the library gives.
+// into the maths library. The double-precision ones are a table of
+// polynomials, one per short interval, worked out from the library's own
+// function when the program starts (interpolation at Chebyshev nodes, so each
+// polynomial is within a small factor of the best one of its degree), exact to
+// a few units of double precision. Inputs outside a table's span fall back to
+// the library; non-finite inputs give what the library gives.
 //
 // Inside the chain's feedback loop the sound can hinge on the last bit of a
 // float (with every stage on at 2x, one unit in the last place of one input
-// sample grows to an audible difference), so while feedback runs the chain
-// uses the library's own float functions, only skipped where their answer is
-// exact; the float functions here serve it while no feedback runs.
+// sample grows to an audible difference), so there the chain uses the
+// library's own float functions, only skipped where their answer is exact.
 namespace FastMath
 {
 // A smooth function as one polynomial of degree 9 per interval: interval k is
@@ -64,17 +61,11 @@ private:
 
 namespace detail
 {
-using TanhTable = PiecewisePolynomial<39>;
-using ErfTable = PiecewisePolynomial<17>;
-using AtanTable = PiecewisePolynomial<9>;
 using SinTable = PiecewisePolynomial<49>;
 using ExpTable = PiecewisePolynomial<39>;
 using LogTable = PiecewisePolynomial<17>;
 
 // Built when the program starts.
-extern const TanhTable tanhValues;
-extern const ErfTable erfValues;
-extern const AtanTable atanValues;
 extern const SinTable sinValues;
 extern const ExpTable expValues;
 extern const LogTable logValues;
@@ -107,38 +98,6 @@ inline float saturatingErf (float x) noexcept
         return -1.0f;
 
     return std::erf (x);
-}
-
-// Beyond 9.5 tanh rounds to 1 in single precision.
-inline float tanh (float x) noexcept
-{
-    const auto a = std::abs (static_cast<double> (x));
-
-    if (! (a < 9.5))
-        return std::isnan (x) ? x : std::copysign (1.0f, x);
-
-    return static_cast<float> (std::copysign (detail::tanhValues (a), static_cast<double> (x)));
-}
-
-// Beyond 4 erf rounds to 1 in single precision.
-inline float erf (float x) noexcept
-{
-    const auto a = std::abs (static_cast<double> (x));
-
-    if (! (a < 4.0))
-        return std::isnan (x) ? x : std::copysign (1.0f, x);
-
-    return static_cast<float> (std::copysign (detail::erfValues (a), static_cast<double> (x)));
-}
-
-inline float atan (float x) noexcept
-{
-    if (std::isnan (x))
-        return x;
-
-    const auto a = std::abs (static_cast<double> (x));
-    const auto y = a <= 1.0 ? detail::atanValues (a) : detail::halfPi - detail::atanValues (1.0 / a);
-    return static_cast<float> (std::copysign (y, static_cast<double> (x)));
 }
 
 // Double precision, for oscillator phases; exact to about 1e-15 within

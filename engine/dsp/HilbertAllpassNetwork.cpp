@@ -10,13 +10,10 @@ constexpr float chainB[] = { 0.161758497f, 0.733028889f, 0.945349634f, 0.9905991
 
 void HilbertAllpassNetwork::build() noexcept
 {
-    for (auto& chain : sections)
+    for (int i = 0; i < sectionsPerChain; ++i)
     {
-        for (int i = 0; i < sectionsPerChain; ++i)
-        {
-            chain[i].c = chainA[i];
-            chain[sectionsPerChain + i].c = chainB[i];
-        }
+        alignas (16) const float c[4] = { chainA[i], chainA[i], chainB[i], chainB[i] };
+        sections[i].c = Lanes::fromRawArray (c);
     }
 
     reset();
@@ -24,9 +21,8 @@ void HilbertAllpassNetwork::build() noexcept
 
 void HilbertAllpassNetwork::reset() noexcept
 {
-    for (auto& chain : sections)
-        for (auto& section : chain)
-            section.s1 = section.s2 = 0.0f;
+    for (auto& section : sections)
+        section.s1 = section.s2 = Lanes::expand (0.0f);
 
     for (auto& d : delayed)
         d = 0.0f;

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+// Single-precision tanh, erf and atan for loops over whole arrays: no branches,
+// no tables and no calls, so the compiler turns a loop of them into vector code
+// working on several samples at once. Each is a few units in the last place
+// from the exact value over the whole float range (the unit tests measure the
+// worst case); non-finite input gives what the library gives. They serve the
+// parts of the chain where such a difference cannot come back round a loop.
+namespace VectorMath
+{
+namespace detail
+{
+inline float withExponentAdded (float value, std::int32_t exponentSteps) noexcept
+{
+    std::int32_t bits;
+    std::memcpy (&bits, &value, sizeof (bits));
+    bits += exponentSteps * (1 << 23);
+    std::memcpy (&value, &bits, sizeof (value));
+    return value;
+}
+
+// e^y for 0 <= y <= 20: y = n ln2 + r with |r| <= ln2 / 2, e^r from its Taylor
+// polynomial (the first term left out is below 5.3e-9), the power of two
+// placed straight into the exponent.
+inline float expOfNonNegative (float y) noexcept
+{
+    // Rounds to the nearest integer: adding 1.5 * 2^23 pushes the fraction out
+    // of the mantissa.
+    const auto n = (y * 1.44269504f + 12582912.0f) - 12582912.0f;
+
+    // ln 2 in two parts; the first has few enough bits that n times it is exact.
+    const auto r = (y - n * 0.693145752f) - n * 1.42860677e-6f;
+
+    const auto p = 1.0f + r * (1.0f + r * (0.5f + r * (1.0f / 6.0f + r * (1.0f / 24.0f + r * (1.0f / 120.0f
+                                                                                             + r * (1.0f / 720.0f + r * (1.0f / 5040.0f)))))));
+    return withExponentAdded (p, static_cast<std::int32_t> (n));
+}
+} // namespace detail
+
+// Beyond 9.5 tanh rounds to 1 in single precision.
+inline float tanh (float x) noexcept
+{
+    const auto a = std::min (std::abs (x), 9.5f);
+
+    // Below 0.5 the Taylor series to x^15 (the next term is below 5e-9 of the
+    // value); above, 1 - 2 / (e^2a + 1), which loses nothing to cancellation there.
+    const auto s = a * a;
+    const auto small = a * (1.0f + s * (-1.0f / 3.0f + s * (2.0f / 15.0f + s * (-17.0f / 315.0f + s * (62.0f / 2835.0f
+                                      + s * (-1382.0f / 155925.0f + s * (21844.0f / 6081075.0f + s * (-929569.0f / 638512875.0f))))))));
+    const auto large = 1.0f - 2.0f / (detail::expOfNonNegative (2.0f * a) + 1.0f);
+
+    return std::copysign (a < 0.5f ? small : large, x);
+}
+
+inline float erf (float x) noexcept
+{
+    const auto a = std::min (std::abs (x), 4.0f);
+
+    // Below 0.75 the Taylor series, 2/sqrt(pi) times a - a^3/3 + a^5/10 - ...
+    // to a^17 (the next term is below 1e-9 of the value).
+    const auto s = a * a;
+    const auto small = a * (1.1283791670955126f + s * (-0.37612638903183754f + s * (0.11283791670955126f
+                       + s * (-0.026866170645131252f + s * (0.0052239776254421878f + s * (-0.00085483270234508528f
+                       + s * (0.00012055332981789664f + s * (-1.4925650358406251e-05f + s * 1.6462114365889246e-06f))))))));
+
+    // From 0.75 to 4 the polynomial of degree 16 through the Chebyshev nodes
+    // of the interval, in t = (a - 2.375) / 1.625; within 3.1e-9 of erf.
+    const auto t = (a - 2.375f) * (1.0f / 1.625f);
+    const auto large = 0.99921706178210945f + t * (0.0065104772528482881f + t * (-0.025126553635680077f
+                       + t * (0.058920307808745784f + t * (-0.091577060642255029f + t * (0.094663771066605465f
+                       + t * (-0.057332154482929644f + t * (0.0039024331012021416f + t * (0.02884128500579413f
+                       + t * (-0.027399119940763311f + t * (0.0071877445621235918f + t * (0.0080300796572066041f
+                       + t * (-0.0074050356034363442f + t * (8.926775257457522e-05f + t * (0.0019673467998686913f
+                       + t * (-0.00029504361020158017f + t * -0.00019482440021580688f)))))))))))))));
+
+    // From 3.92 on erf is within half a unit in the last place of 1.
+    const auto y = a < 0.75f ? small : (a >= 3.92f ? 1.0f : large);
+    return std::copysign (y, x);
+}
+
+inline float atan (float x) noexcept
+{
+    // Folded onto 0 .. tan(pi/8): atan a = pi/2 - atan(1/a) above 1, and
+    // atan r = pi/4 + atan((r - 1) / (r + 1)) above tan(pi/8). There atan q / q
+    // is a polynomial of degree 6 in q^2 through the Chebyshev nodes, within
+    // 2.2e-11.
+    const auto a = std::abs (x);
+    const auto inverted = a > 1.0f;
+    const auto r = inverted ? 1.0f / a : a;
+    const auto shifted = r > 0.41421356f;
+    const auto q = shifted ? (r - 1.0f) / (r + 1.0f) : r;
+
+    const auto s = q * q;
+    const auto y = q * (0.9999999999783985f + s * (-0.33333332097610879f + s * (0.19999883856651002f
+                       + s * (-0.14281588774449108f + s * (0.11040489244858262f + s * (-0.084561929847592671f
+                       + s * 0.047073483654327591f))))));
+
+    const auto unshifted = shifted ? 0.78539816f + y : y;
+    return std::copysign (inverted ? 1.5707964f - unshifted : unshifted, x);
+}
+} // namespace VectorMath
