@@ -24,7 +24,9 @@ target_compile_options(vexa_core PRIVATE ${VEXA_WARNINGS})
 # the compiler turns them into vector code only if it may ignore that a
 # comparison with a NaN could raise a floating-point exception flag (nothing
 # reads those flags). Results are unchanged.
-set_source_files_properties(${CMAKE_SOURCE_DIR}/engine/VexaProcessorChain.cpp PROPERTIES COMPILE_OPTIONS -fno-trapping-math)
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    set_source_files_properties(${CMAKE_SOURCE_DIR}/engine/VexaProcessorChain.cpp PROPERTIES COMPILE_OPTIONS -fno-trapping-math)
+endif()
 
 set_target_properties(vexa_core PROPERTIES
     VISIBILITY_INLINES_HIDDEN ON
