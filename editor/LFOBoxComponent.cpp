@@ -316,18 +316,9 @@ void LFOBoxComponent::buildLockMenu()
     if (! lockMenuEnabled)
         return;
 
-    const auto iconColour = findColour (juce::Label::textColourId);
     juce::PopupMenu items;
-
-    if (locked)
-        items.addItem (unlockItem, TRANS ("Unlock"), true, false, vorel::LockPictures::menuIcon (true, iconColour));
-    else
-        items.addItem (lockItem, TRANS ("Lock"), true, false, vorel::LockPictures::menuIcon (false, iconColour));
-
-    items.addSeparator();
-    items.addItem (lockAllItem, TRANS ("Lock All"));
-    items.addItem (unlockAllItem, TRANS ("Unlock All"));
-
+    vorel::ParameterLockMenu::addItems (items, lockItemIds, locked, vorel::ParameterLockMenu::Padlock::asItIs,
+                                        findColour (juce::Label::textColourId));
     lockMenu.addSubMenu (TRANS ("Parameter Lock"), items, true);
 }
 
@@ -336,36 +327,21 @@ void LFOBoxComponent::handleLockMenuResult (int result)
     switch (result)
     {
         case lockItem:
-            if (lockMenuEnabled)
-            {
-                locked = true;
-                lockBadge.setVisible (true);
-            }
-
-            sendActionMessage ("LockParameterUpdate");
-            break;
-
         case unlockItem:
             if (lockMenuEnabled)
             {
-                locked = false;
-                lockBadge.setVisible (false);
+                locked = result == lockItem;
+                lockBadge.setVisible (locked);
             }
 
-            sendActionMessage ("LockParameterUpdate");
-            break;
-
-        case lockAllItem:
-            sendActionMessage ("LockParameterAll");
-            break;
-
-        case unlockAllItem:
-            sendActionMessage ("unLockParameterAll");
             break;
 
         default:
             break;
     }
+
+    if (const auto message = vorel::ParameterLockMenu::messageFor (result, lockItemIds); message.isNotEmpty())
+        sendActionMessage (message);
 }
 
 void LFOBoxComponent::showMenu (juce::PopupMenu& menu, bool isWaveMenu)

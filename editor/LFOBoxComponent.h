@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "engine/dsp/LfoOscillator.h"
+#include "ui/ParameterLockMenu.h"
 
 // The Trip section's wave box: one cycle of the Trip wave at the Trip phase.
 //
@@ -38,6 +39,7 @@ public:
         lockAllItem = 7,
         unlockAllItem = 8
     };
+    static constexpr vorel::ParameterLockMenu::ItemIds lockItemIds { lockItem, unlockItem, lockAllItem, unlockAllItem };
 
     LFOBoxComponent();
     ~LFOBoxComponent() override;

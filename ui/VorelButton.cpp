@@ -108,16 +108,8 @@ void VorelButton::buildContextMenu()
     if (! lockMenuEnabled)
         return;
 
-    const auto iconColour = findColour (juce::Label::textColourId);
-
-    if (locked)
-        contextMenu.addItem (unlockItem, TRANS ("Unlock"), true, false, LockPictures::menuIcon (false, iconColour));
-    else
-        contextMenu.addItem (lockItem, TRANS ("Lock"), true, false, LockPictures::menuIcon (true, iconColour));
-
-    contextMenu.addSeparator();
-    contextMenu.addItem (lockAllItem, TRANS ("Lock All"));
-    contextMenu.addItem (unlockAllItem, TRANS ("Unlock All"));
+    ParameterLockMenu::addItems (contextMenu, lockItemIds, locked, ParameterLockMenu::Padlock::afterTheChoice,
+                                 findColour (juce::Label::textColourId));
 }
 
 void VorelButton::handleMenuResult (int itemId)
@@ -130,26 +122,19 @@ void VorelButton::handleMenuResult (int itemId)
             if (lockMenuEnabled)
                 lockBadge.setVisible (true);
 
-            sendActionMessage ("LockParameterUpdate");
             break;
 
         case unlockItem:
             locked = ! lockMenuEnabled;
             lockBadge.setVisible (false);
-            sendActionMessage ("LockParameterUpdate");
-            break;
-
-        case lockAllItem:
-            sendActionMessage ("LockParameterAll");
-            break;
-
-        case unlockAllItem:
-            sendActionMessage ("unLockParameterAll");
             break;
 
         default:
             break;
     }
+
+    if (const auto message = ParameterLockMenu::messageFor (itemId, lockItemIds); message.isNotEmpty())
+        sendActionMessage (message);
 }
 
 //==============================================================================

@@ -3,6 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/ParameterLockMenu.h"
+
 namespace vorel
 {
 // The editor's image switch: an off picture and an on picture.
@@ -62,6 +64,7 @@ public:
         lockAllItem = 3,
         unlockAllItem = 4
     };
+    static constexpr ParameterLockMenu::ItemIds lockItemIds { lockItem, unlockItem, lockAllItem, unlockAllItem };
 
     int imageScale = 1;
     int fullWidth = 1;

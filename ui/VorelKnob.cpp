@@ -151,17 +151,9 @@ void VorelKnob::buildContextMenu()
 
     if (lockMenuEnabled)
     {
-        const auto iconColour = findColour (juce::Label::textColourId);
         juce::PopupMenu lockMenu;
-
-        if (locked)
-            lockMenu.addItem (unlockItem, TRANS ("Unlock"), true, false, LockPictures::menuIcon (false, iconColour));
-        else
-            lockMenu.addItem (lockItem, TRANS ("Lock"), true, false, LockPictures::menuIcon (true, iconColour));
-
-        lockMenu.addSeparator();
-        lockMenu.addItem (lockAllItem, TRANS ("Lock All"));
-        lockMenu.addItem (unlockAllItem, TRANS ("Unlock All"));
+        ParameterLockMenu::addItems (lockMenu, lockItemIds, locked, ParameterLockMenu::Padlock::afterTheChoice,
+                                     findColour (juce::Label::textColourId));
         contextMenu.addSubMenu (TRANS ("Parameter Lock"), lockMenu, true);
     }
 }
@@ -172,20 +164,10 @@ void VorelKnob::handleMenuResult (int itemId)
     {
         case lockItem:
             setLocked (true);
-            sendActionMessage ("LockParameterUpdate");
             break;
 
         case unlockItem:
             setLocked (false);
-            sendActionMessage ("LockParameterUpdate");
-            break;
-
-        case lockAllItem:
-            sendActionMessage ("LockParameterAll");
-            break;
-
-        case unlockAllItem:
-            sendActionMessage ("unLockParameterAll");
             break;
 
         case editValueItem:
@@ -195,6 +177,9 @@ void VorelKnob::handleMenuResult (int itemId)
         default:
             break;
     }
+
+    if (const auto message = ParameterLockMenu::messageFor (itemId, lockItemIds); message.isNotEmpty())
+        sendActionMessage (message);
 }
 
 //==============================================================================

@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "core/VorelParameterChoice.h"
+#include "ui/ParameterLockMenu.h"
 
 namespace vorel
 {
@@ -76,6 +77,7 @@ public:
         unlockAllItem = 4,
         editValueItem = 8
     };
+    static constexpr ParameterLockMenu::ItemIds lockItemIds { lockItem, unlockItem, lockAllItem, unlockAllItem };
 
     int imageScale = 1;
     bool mouseHeld = false;
