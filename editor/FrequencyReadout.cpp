@@ -33,64 +33,48 @@ FrequencyReadout FrequencyReadout::forFrequency (double frequencyHz)
     if (! std::isfinite (frequencyHz) || frequencyHz < 0.0)
         return readout;
 
-    auto& d = readout.digits;
+    // Ten kilohertz and above, and whatever the text rounds up to them: "10k".
+    readout.digits[0] = "1";
+    readout.digits[1] = "0";
+    readout.digits[2] = "k";
+    readout.point = Point::hidden;
 
     if (frequencyHz >= 10000.0)
-    {
-        d[0] = "1";
-        d[1] = "0";
-        d[2] = "k";
-        readout.point = Point::hidden;
         return readout;
-    }
 
     // Plus zero: a negative zero would be written with its sign.
     const auto text = formatFrequency (static_cast<float> (frequencyHz) + 0.0f);
-    const auto kilo = text.containsChar ('k');
-    const auto shown = text.getDoubleValue() * (kilo ? 1000.0 : 1.0);
+    const auto shown = text.getDoubleValue() * (text.containsChar ('k') ? 1000.0 : 1.0);
     const auto s = text.removeCharacters (".kHz");
 
-    if (shown < 10.0)
+    // How the text's digits fill the three places below each limit: behind a
+    // leading "0" or not, the last place a "k" or a digit, and the point.
+    struct Row
     {
-        d[0] = "0";
-        d[1] = s.substring (0, 1);
-        d[2] = s.substring (1, 2);
-        readout.point = Point::afterSecondDigit;
-    }
-    else if (shown < 20.0)
+        double below;
+        bool leadingZero, kilo;
+        Point point;
+    };
+
+    static constexpr Row rows[] = {
+        { 10.0, true, false, Point::afterSecondDigit },
+        { 20.0, false, false, Point::afterSecondDigit },
+        { 100.0, true, false, Point::hidden },
+        { 1000.0, false, false, Point::hidden },
+        { 10000.0, false, true, Point::afterFirstDigit },
+    };
+
+    for (const auto& row : rows)
     {
-        d[0] = s.substring (0, 1);
-        d[1] = s.substring (1, 2);
-        d[2] = s.substring (2, 3);
-        readout.point = Point::afterSecondDigit;
-    }
-    else if (shown < 100.0)
-    {
-        d[0] = "0";
-        d[1] = s.substring (0, 1);
-        d[2] = s.substring (1, 2);
-        readout.point = Point::hidden;
-    }
-    else if (shown < 1000.0)
-    {
-        d[0] = s.substring (0, 1);
-        d[1] = s.substring (1, 2);
-        d[2] = s.substring (2, 3);
-        readout.point = Point::hidden;
-    }
-    else if (shown < 10000.0)
-    {
-        d[0] = s.substring (0, 1);
-        d[1] = s.substring (1, 2);
-        d[2] = "k";
-        readout.point = Point::afterFirstDigit;
-    }
-    else
-    {
-        d[0] = "1";
-        d[1] = "0";
-        d[2] = "k";
-        readout.point = Point::hidden;
+        if (shown < row.below)
+        {
+            auto& d = readout.digits;
+            d[0] = row.leadingZero ? juce::String ("0") : s.substring (0, 1);
+            d[1] = row.leadingZero ? s.substring (0, 1) : s.substring (1, 2);
+            d[2] = row.leadingZero ? s.substring (1, 2) : (row.kilo ? juce::String ("k") : s.substring (2, 3));
+            readout.point = row.point;
+            break;
+        }
     }
 
     return readout;
