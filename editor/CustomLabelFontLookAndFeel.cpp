@@ -1,6 +1,6 @@
 #include "editor/CustomLabelFontLookAndFeel.h"
 
-#include "VexaBinaryData.h"
+#include "ui/EmbeddedTypefaces.h"
 
 CustomLabelFontLookAndFeel::CustomLabelFontLookAndFeel()
 {
@@ -16,7 +16,5 @@ juce::Typeface::Ptr CustomLabelFontLookAndFeel::getTypefaceForFont (const juce::
 
 juce::Typeface::Ptr CustomLabelFontLookAndFeel::getDigitsTypeface()
 {
-    static const juce::Typeface::Ptr typeface = juce::Typeface::createSystemTypefaceFor (
-        VexaBinary::DSEG7ClassicRegular_ttf, (size_t) VexaBinary::DSEG7ClassicRegular_ttfSize);
-    return typeface;
+    return EmbeddedTypefaces::digits();
 }

@@ -1,6 +1,7 @@
 #include "ui/VorelLookAndFeel.h"
 
 #include "VexaBinaryData.h"
+#include "ui/EmbeddedTypefaces.h"
 
 namespace vorel
 {
@@ -63,20 +64,14 @@ VorelLookAndFeel::VorelLookAndFeel()
 VorelLookAndFeel::~VorelLookAndFeel() = default;
 
 //==============================================================================
-// Function-local statics: thread-safe first use, one object per process, and
-// the reference lives until the module unloads so no instance can drop it.
 juce::Typeface::Ptr VorelLookAndFeel::getRegularTypeface()
 {
-    static const juce::Typeface::Ptr typeface = juce::Typeface::createSystemTypefaceFor (
-        VexaBinary::OpenSansRegular_ttf, (size_t) VexaBinary::OpenSansRegular_ttfSize);
-    return typeface;
+    return EmbeddedTypefaces::regular();
 }
 
 juce::Typeface::Ptr VorelLookAndFeel::getBoldTypeface()
 {
-    static const juce::Typeface::Ptr typeface = juce::Typeface::createSystemTypefaceFor (
-        VexaBinary::OpenSansBold_ttf, (size_t) VexaBinary::OpenSansBold_ttfSize);
-    return typeface;
+    return EmbeddedTypefaces::bold();
 }
 
 //==============================================================================
