@@ -161,8 +161,8 @@ public:
     // Fixed high shelves of the two harmonic paths, one lane per path and
     // channel: 2nd left, 2nd right, 3rd left, 3rd right.
     BiquadLanes harmonicPreShelves, harmonicPostShelvesA, harmonicPostShelvesB;
-    float harmonic2Gain = 0.9179098f;
-    float harmonic3Gain = 0.9161361f;
+    // The paths' output gains, in the same lanes.
+    BiquadLanes::Lanes harmonicGains = BiquadLanes::pairs (0.9179098f, 0.9161361f);
 
     // Room for a block at the highest oversampling while it goes through the
     // stages one after the other: the four harmonic lanes, then the per-sample
@@ -243,8 +243,8 @@ private:
     void syncToHost (const HostTiming& timing) noexcept;
     void routeAndProcess (juce::AudioBuffer<float>& buffer, int numInputs, int numOutputs) noexcept;
     void processStages (float* left, float* right, int numSamples) noexcept;
-    void processHarmonicsStageByStage (float* left, float* right, int numSamples, bool drift,
-                                       BiquadLanes::Lanes harmonicGains) noexcept;
+    void processHarmonicsStageByStage (float* left, float* right, int numSamples, bool drift) noexcept;
+    void addHarmonics (float (&curved)[BiquadLanes::numLanes], float weight2, float weight3, float& left, float& right) noexcept;
     void passDelayedDry (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
 
     // Whether the host reports playing in the current block; "SYNC" clicks need it.

@@ -54,14 +54,7 @@ private:
 
 using Lanes = BiquadLanes::Lanes;
 
-// One weight for each harmonic lane: 2nd left, 2nd right, 3rd left, 3rd right.
-inline Lanes harmonicWeights (float weight2, float weight3) noexcept
-{
-    alignas (16) const float w[4] = { weight2, weight2, weight3, weight3 };
-    return Lanes::fromRawArray (w);
-}
-
-// The harmonic paths' inputs, in the same lanes.
+// The harmonic paths' inputs, one lane each: 2nd left, 2nd right, 3rd left, 3rd right.
 inline Lanes harmonicInputs (float left, float right, float thirdPolarity) noexcept
 {
     alignas (16) const float v[4] = { 2.818383f * left, 2.818383f * right,
@@ -165,6 +158,20 @@ void VexaProcessor::processChain (juce::AudioBuffer<float>& buffer, int numSampl
     meterFollower.processBlock (numSamples, channels);
 
     applyBypassCrossfade (buffer, dryBuffer, numSamples);
+}
+
+// The harmonic lanes after their curves (the 2nd's through the diode too):
+// the output shelves, gains and weights, each channel's two paths summed and
+// held within +-2, then added to that channel.
+void VexaProcessor::addHarmonics (float (&curved)[BiquadLanes::numLanes], float weight2, float weight3,
+                                  float& left, float& right) noexcept
+{
+    const auto weighted = harmonicPostShelvesB.process (harmonicPostShelvesA.process (Lanes::fromRawArray (curved)))
+                          * harmonicGains * BiquadLanes::pairs (weight2, weight3);
+    weighted.copyToRawArray (curved);
+
+    left += clampSymmetric (curved[0] + curved[2], 2.0f);
+    right += clampSymmetric (curved[1] + curved[3], 2.0f);
 }
 
 void VexaProcessor::processStages (float* left, float* right, int numSamples) noexcept
@@ -359,8 +366,6 @@ void VexaProcessor::processStages (float* left, float* right, int numSamples) no
                                   2.0f * harmonic3PhaseRamp.next() - 1.0f };
     };
 
-    const auto harmonicGains = harmonicWeights (harmonic2Gain, harmonic3Gain);
-
     if (stageByStage)
     {
         auto* weights2 = stageScratch.getWritePointer (weight2Lane);
@@ -394,7 +399,7 @@ void VexaProcessor::processStages (float* left, float* right, int numSamples) no
                     channel[i] = VectorMath::tanh (channel[i]);
         }
 
-        processHarmonicsStageByStage (left, right, numSamples, drift, harmonicGains);
+        processHarmonicsStageByStage (left, right, numSamples, drift);
 
         if (lineSelectorOn)
         {
@@ -469,12 +474,7 @@ void VexaProcessor::processStages (float* left, float* right, int numSamples) no
                     v[2 + ch] = e + 0.3287f * (FastMath::saturatingTanh (z) - e);
                 }
 
-                const auto weighted = harmonicPostShelvesB.process (harmonicPostShelvesA.process (Lanes::fromRawArray (v)))
-                                      * harmonicGains * harmonicWeights (controls.weight2, controls.weight3);
-                weighted.copyToRawArray (v);
-
-                for (int ch = 0; ch < 2; ++ch)
-                    x[ch] += clampSymmetric (v[ch] + v[2 + ch], 2.0f);
+                addHarmonics (v, controls.weight2, controls.weight3, x[0], x[1]);
             }
 
             if (lineSelectorOn)
@@ -522,8 +522,7 @@ void VexaProcessor::processStages (float* left, float* right, int numSamples) no
     }
 }
 
-void VexaProcessor::processHarmonicsStageByStage (float* left, float* right, int numSamples, bool drift,
-                                                  Lanes harmonicGains) noexcept
+void VexaProcessor::processHarmonicsStageByStage (float* left, float* right, int numSamples, bool drift) noexcept
 {
     float* lanes[4] = { stageScratch.getWritePointer (0), stageScratch.getWritePointer (1),
                         stageScratch.getWritePointer (2), stageScratch.getWritePointer (3) };
@@ -568,12 +567,6 @@ void VexaProcessor::processHarmonicsStageByStage (float* left, float* right, int
 
         alignas (16) float v[4] = { diode.processSample (0, lanes[0][i]), diode.processSample (1, lanes[1][i]),
                                     lanes[2][i], lanes[3][i] };
-
-        const auto weighted = harmonicPostShelvesB.process (harmonicPostShelvesA.process (Lanes::fromRawArray (v)))
-                              * harmonicGains * harmonicWeights (weights2[i], weights3[i]);
-        weighted.copyToRawArray (v);
-
-        left[i] += clampSymmetric (v[0] + v[2], 2.0f);
-        right[i] += clampSymmetric (v[1] + v[3], 2.0f);
+        addHarmonics (v, weights2[i], weights3[i], left[i], right[i]);
     }
 }

@@ -118,8 +118,7 @@ void VexaProcessor::prepareProcessing() noexcept
     setShelves (harmonicPreShelves, 700.0, harmonic2PreShelfGain, harmonic3PreShelfGain);
     setShelves (harmonicPostShelvesA, 500.0, harmonic2PostShelfGain, harmonic3PostShelfGain);
     setShelves (harmonicPostShelvesB, 700.0, 1.0f / harmonic2PreShelfGain, 1.0f / harmonic3PreShelfGain);
-    harmonic2Gain = std::pow (10.0f, -0.03719999246299268f);
-    harmonic3Gain = std::pow (10.0f, -0.03803999244421721f);
+    harmonicGains = BiquadLanes::pairs (std::pow (10.0f, -0.03719999246299268f), std::pow (10.0f, -0.03803999244421721f));
 
     driftLfo.prepare (fs);
     driftLfo.setRate (0.00666);

@@ -23,6 +23,13 @@ struct BiquadLanes
         a2.set ((size_t) lane, c[4]);
     }
 
+    // Lanes for two stereo pairs: the first value in lanes 0 and 1, the second in 2 and 3.
+    static Lanes pairs (float first, float second) noexcept
+    {
+        alignas (16) const float values[numLanes] = { first, first, second, second };
+        return Lanes::fromRawArray (values);
+    }
+
     void reset() noexcept { v1 = v2 = Lanes::expand (0.0f); }
 
     Lanes process (Lanes in) noexcept
