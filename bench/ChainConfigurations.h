@@ -49,6 +49,13 @@ inline void everyStageOn (VexaProcessor& p)
         step = 1;
 }
 
+// No feedback, with Trip on or off: the amount at 0 and no Trip amount on it.
+inline void noFeedback (VexaProcessor& p)
+{
+    setParameter (p, "Feedback", 0.0f);
+    setParameter (p, "Trip Feedback", 0.5f);
+}
+
 struct Configuration
 {
     const char* name;
@@ -71,8 +78,7 @@ inline std::vector<Configuration> processorConfigurations()
           {
               everyStageOn (p);
               setParameter (p, "Oversampling", 0.5f);
-              setParameter (p, "Feedback", 0.0f);
-              setParameter (p, "Trip Feedback", 0.5f); // no Trip amount
+              noFeedback (p);
           } },
     };
 }

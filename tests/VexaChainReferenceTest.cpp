@@ -109,10 +109,7 @@ juce::AudioBuffer<float> renderMoving (bool oversampled, bool feedbackFromStart)
     p.pulseSequencer.sequencerSteps[5] = 0;
 
     if (! feedbackFromStart)
-    {
-        setParameter (p, "Feedback", 0.0f);
-        setParameter (p, "Trip Feedback", 0.5f); // no Trip amount
-    }
+        chain_configurations::noFeedback (p);
 
     TestPlayHead head;
     head.info.setBpm (132.0);
