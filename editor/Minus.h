@@ -1,23 +1,13 @@
 #pragma once
 
-#include <functional>
+#include "editor/SwitchSign.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
-
-// The minus sign below a two-way switch; pressing it (with any button) runs onClick.
-class Minus : public juce::Component
+// The minus sign below a two-way switch.
+class Minus : public SwitchSign
 {
 public:
-    Minus();
-    ~Minus() override = default;
-
     void paint (juce::Graphics&) override;
-    void mouseDown (const juce::MouseEvent&) override;
-    void resized() override;
-
-    std::function<void()> onClick;
-    juce::Colour colour { 0x00000000 };
 
 private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Minus)
+    JUCE_LEAK_DETECTOR (Minus)
 };
