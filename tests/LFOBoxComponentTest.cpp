@@ -57,11 +57,6 @@ protected:
     ChangeRecord changes;
     ActionRecord actions;
 };
-
-std::vector<std::string> expected (std::initializer_list<std::string> events)
-{
-    return events;
-}
 } // namespace
 
 //==============================================================================

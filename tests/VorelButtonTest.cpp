@@ -76,11 +76,6 @@ protected:
     VorelButton button;
     WindowStandIn window;
 };
-
-std::vector<std::string> expected (std::initializer_list<std::string> events)
-{
-    return events;
-}
 } // namespace
 
 //==============================================================================

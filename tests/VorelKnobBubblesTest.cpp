@@ -85,11 +85,6 @@ protected:
     juce::Component window;
     VorelKnob knob { "knob" };
 };
-
-std::vector<std::string> expected (std::initializer_list<std::string> events)
-{
-    return events;
-}
 } // namespace
 
 //==============================================================================

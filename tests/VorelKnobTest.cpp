@@ -73,11 +73,6 @@ protected:
     WindowStandIn window;
 };
 
-std::vector<std::string> expected (std::initializer_list<std::string> events)
-{
-    return events;
-}
-
 std::string v (double value)
 {
     return HostRecord::value (value);

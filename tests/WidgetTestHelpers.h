@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -149,6 +150,12 @@ inline std::vector<std::string> describeMenu (const juce::PopupMenu& menu)
     std::vector<std::string> lines;
     describeMenu (menu, lines);
     return lines;
+}
+
+// An expected list of recorded events or menu lines, written as a braced list.
+inline std::vector<std::string> expected (std::initializer_list<std::string> events)
+{
+    return events;
 }
 
 // The first item with that id, searched through the submenus.
