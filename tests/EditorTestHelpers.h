@@ -21,6 +21,16 @@ inline juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<floa
                              0.0f, 0.0f, 0.0f, &component, &component, now, position, now, numberOfClicks, false);
 }
 
+// A processor with its editor open, over a shared store kept out of the
+// user's settings: the window the tests drive.
+struct OpenEditor
+{
+    chain_testing::SharedStoreKeeper keeper;
+    VexaProcessor processor;
+    VexaEditor editor { processor };
+    VexaPluginWindow& window = *editor.getWindow();
+};
+
 // Runs the message loop (timers, async messages) for a while.
 inline void pumpMessages (int milliseconds)
 {

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "CaptionExpectations.h"
-#include "ChainTestHelpers.h"
+#include "EditorTestHelpers.h"
 #include "GestureRecorder.h"
 #include "editor/VexaEditor.h"
 #include "editor/VexaPluginWindow.h"
@@ -15,19 +15,11 @@ namespace expect = caption_expectations;
 
 juce::MouseEvent pressOn (juce::Component& component, juce::ModifierKeys button = juce::ModifierKeys::leftButtonModifier)
 {
-    const auto now = juce::Time::getCurrentTime();
-    const juce::Point<float> where { 2.0f, 2.0f };
-    return { juce::Desktop::getInstance().getMainMouseSource(), where, button, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-             &component, &component, now, where, now, 1, false };
+    return editor_testing::mouseEvent (component, { 2.0f, 2.0f }, 1, button);
 }
 
-class WindowCaptions : public testing::Test
+class WindowCaptions : public testing::Test, protected editor_testing::OpenEditor
 {
-protected:
-    chain_testing::SharedStoreKeeper keeper;
-    VexaProcessor processor;
-    VexaEditor editor { processor };
-    VexaPluginWindow& window = *editor.getWindow();
 };
 
 void expectLabels (const juce::OwnedArray<VorelLabel>& labels, const std::vector<expect::Expected>& expected,

@@ -28,7 +28,7 @@ const juce::StringArray buttonOrder {
     "Sequencer Sync", "Sequencer Trigger", "Trip Enable", "Trip Sync", "Phase Hit", "Amp Hit", "Drop Out"
 };
 
-class WindowControls : public testing::Test
+class WindowControls : public testing::Test, protected editor_testing::OpenEditor
 {
 protected:
     void SetUp() override { removeProductSettings(); }
@@ -49,11 +49,6 @@ protected:
             names.add (nameOf (button->parameter));
         return names;
     }
-
-    chain_testing::SharedStoreKeeper keeper;
-    VexaProcessor processor;
-    VexaEditor editor { processor };
-    VexaPluginWindow& window = *editor.getWindow();
 };
 } // namespace
 

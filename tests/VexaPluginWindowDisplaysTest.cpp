@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ChainTestHelpers.h"
+#include "EditorTestHelpers.h"
 #include "editor/VexaEditor.h"
 #include "editor/VexaPluginWindow.h"
 #include "engine/VexaProcessor.h"
@@ -19,7 +19,7 @@ struct RepaintCounter : juce::CachedComponentImage
     int& count;
 };
 
-class WindowDisplays : public testing::Test
+class WindowDisplays : public testing::Test, protected editor_testing::OpenEditor
 {
 protected:
     void SetUp() override
@@ -51,10 +51,6 @@ protected:
         return (int) shown.size();
     }
 
-    chain_testing::SharedStoreKeeper keeper;
-    VexaProcessor processor;
-    VexaEditor editor { processor };
-    VexaPluginWindow& window = *editor.getWindow();
     int repaints = 0;
 
     static constexpr juce::uint32 red = 0xff9e2318, dark = 0xff141d2f, grey = 0xff808080,

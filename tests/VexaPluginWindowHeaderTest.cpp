@@ -17,13 +17,8 @@ juce::String describeLinks (const juce::PopupMenu& menu)
     return parts.joinIntoString (";");
 }
 
-class HeaderBar : public testing::Test
+class HeaderBar : public testing::Test, protected editor_testing::OpenEditor
 {
-protected:
-    chain_testing::SharedStoreKeeper keeper;
-    VexaProcessor processor;
-    VexaEditor editor { processor };
-    VexaPluginWindow& window = *editor.getWindow();
 };
 } // namespace
 

@@ -6,7 +6,7 @@ using namespace editor_testing;
 
 namespace
 {
-class WindowPolling : public testing::Test
+class WindowPolling : public testing::Test, protected editor_testing::OpenEditor
 {
 protected:
     void SetUp() override { removeProductSettings(); }
@@ -24,11 +24,6 @@ protected:
     }
 
     juce::String lockText() const { return processor.getParameterLockText(); }
-
-    chain_testing::SharedStoreKeeper keeper;
-    VexaProcessor processor;
-    VexaEditor editor { processor };
-    VexaPluginWindow& window = *editor.getWindow();
 };
 
 const char* const allLockable =
