@@ -53,7 +53,11 @@ TEST (VectorMath, FunctionsAreWithinAFewUlpOverEveryFloat)
         EXPECT_LE (worstUlps, 3.5) << c.name << " at " << worstAt;
 
         const auto inf = std::numeric_limits<float>::infinity();
-        EXPECT_TRUE (std::isnan (c.fast (std::numeric_limits<float>::quiet_NaN()))) << c.name;
+        // NaN of either sign must come out NaN through a defined path; a build
+        // with the undefined-behaviour sanitizer shows any conversion of it to an integer.
+        const auto nan = std::numeric_limits<float>::quiet_NaN();
+        EXPECT_TRUE (std::isnan (c.fast (nan))) << c.name;
+        EXPECT_TRUE (std::isnan (c.fast (-nan))) << c.name;
         EXPECT_EQ (c.fast (inf), static_cast<float> (c.exact (static_cast<double> (inf)))) << c.name;
         EXPECT_EQ (c.fast (-inf), static_cast<float> (c.exact (-static_cast<double> (inf)))) << c.name;
     }

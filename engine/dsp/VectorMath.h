@@ -15,11 +15,12 @@ namespace VectorMath
 {
 namespace detail
 {
-inline float withExponentAdded (float value, std::int32_t exponentSteps) noexcept
+// Unsigned, so that no step count can overflow: the bits wrap, never the program.
+inline float withExponentAdded (float value, std::uint32_t exponentSteps) noexcept
 {
-    std::int32_t bits;
+    std::uint32_t bits;
     std::memcpy (&bits, &value, sizeof (bits));
-    bits += exponentSteps * (1 << 23);
+    bits += exponentSteps << 23;
     std::memcpy (&value, &bits, sizeof (value));
     return value;
 }
@@ -38,7 +39,11 @@ inline float expOfNonNegative (float y) noexcept
 
     const auto p = 1.0f + r * (1.0f + r * (0.5f + r * (1.0f / 6.0f + r * (1.0f / 24.0f + r * (1.0f / 120.0f
                                                                                              + r * (1.0f / 720.0f + r * (1.0f / 5040.0f)))))));
-    return withExponentAdded (p, static_cast<std::int32_t> (n));
+    // A NaN y must not reach the conversion to an integer, which is undefined
+    // for it: the clamp sends it to 0 steps (with 0 first, max hands back the
+    // 0), while p is NaN already and stays so. Finite y never reaches either bound.
+    const auto steps = std::min (std::max (0.0f, n), 30.0f);
+    return withExponentAdded (p, static_cast<std::uint32_t> (static_cast<std::int32_t> (steps)));
 }
 } // namespace detail
 
