@@ -11,6 +11,7 @@
 #include "core/VorelParameterFloat.h"
 #include "core/RampedValue.h"
 #include "core/VorelProcessor.h"
+#include "engine/ChainTestSeam.h"
 #include "engine/ProcessorState.h"
 #include "engine/HostTiming.h"
 #include "engine/PulseSequencer.h"
@@ -181,7 +182,8 @@ public:
     BiquadFilter feedbackLowPass;
     float feedbackMemory[2] {};
 
-    float noiseScale = 4.656613e-10f; // 2^-31
+    static constexpr float plainNoiseScale = 4.656613e-10f; // 2^-31
+    float noiseScale = plainNoiseScale;
     std::uint32_t noiseState[2] { 0x67452301u, 0xefcdab89u };
 
     StateVariableFilter selectorHighPass;
@@ -223,6 +225,9 @@ public:
     EnvelopeFollower meterFollower;
     EnvelopeFollower noiseFollower;
 
+    // Set by the reference tests only; see ChainTestSeam.
+    ChainTestSeam testSeam;
+
     vorel::PluginNotifications notifications;
     std::unique_ptr<vorel::VorelLookAndFeel> lookAndFeel;
     std::shared_ptr<SharedData> sharedData;
@@ -246,6 +251,7 @@ private:
     void processHarmonicsStageByStage (float* left, float* right, int numSamples, bool drift) noexcept;
     void addHarmonics (float (&curved)[BiquadLanes::numLanes], float weight2, float weight3, float& left, float& right) noexcept;
     void passDelayedDry (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+    void runChain (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
 
     // Whether the host reports playing in the current block; "SYNC" clicks need it.
     bool hostIsPlaying = false;

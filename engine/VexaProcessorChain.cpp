@@ -109,10 +109,21 @@ void VexaProcessor::passDelayedDry (juce::AudioBuffer<float>& buffer, int numSam
 
 void VexaProcessor::processChain (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
 {
-    const juce::ScopedNoDenormals noDenormals;
-
     if (numSamples < 1)
         return;
+
+    if (testSeam.engaged)
+        testSeam.applyToInput (buffer, numSamples);
+
+    runChain (buffer, numSamples);
+
+    if (testSeam.engaged)
+        testSeam.applyToOutput (buffer, numSamples);
+}
+
+void VexaProcessor::runChain (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    const juce::ScopedNoDenormals noDenormals;
 
     if (fullyBypassed)
     {

@@ -130,6 +130,8 @@ void VexaProcessor::prepareProcessing() noexcept
     meterFollower.setup (static_cast<int> (fs), 66.0, 1550.0, 1.0);
 
     feedbackMemory[0] = feedbackMemory[1] = 0.0f;
+    noiseScale = plainNoiseScale * testSeam.noiseScaleFactor;
+    testSeam.samplesSincePreparation = 0;
 
     selectorHighPass.prepare (fs);
     selectorLowPass.prepare (fs);
@@ -164,7 +166,7 @@ void VexaProcessor::updateParameters()
     selectorHighPass.setResonance (static_cast<float> (qScale * static_cast<double> (lineSelectorHpQ->getValue())));
     selectorLowPass.setResonance (static_cast<float> (qScale * static_cast<double> (lineSelectorLpQ->getValue())));
 
-    auto feedbackCutoff = static_cast<double> (feedbackLp->get());
+    auto feedbackCutoff = static_cast<double> (feedbackLp->get()) * testSeam.feedbackCutoffFactor;
     feedbackCutoff = feedbackCutoff < 1.0 ? 1.0 : juce::jmin (feedbackLowPass.maxCutoff, feedbackCutoff);
     feedbackLowPass.setCutoff (feedbackCutoff);
 
