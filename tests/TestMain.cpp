@@ -33,6 +33,12 @@ public:
         unsetenv ("XDG_DOCUMENTS_DIR");
         unsetenv ("XDG_CONFIG_HOME");
 
+        // JUCE asks gsettings for the desktop's scale and theme in a child process
+        // that it waits for only 200 ms; under load the child outlives the test,
+        // and its settings backend then recreates HOME/.cache/dconf after HOME has
+        // been deleted. The memory backend reads the same defaults and writes nothing.
+        setenv ("GSETTINGS_BACKEND", "memory", 1);
+
         // No test reaches the maker's news server: every processor a test builds
         // finds notifications switched off. The news feed's own tests switch them
         // on and point the feed at a server of their own on 127.0.0.1.
