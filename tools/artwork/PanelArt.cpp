@@ -3,6 +3,8 @@
 #include "ArtPalette.h"
 #include "ArtTools.h"
 
+#include <cmath>
+
 using namespace art;
 
 namespace
@@ -38,6 +40,31 @@ void darkPanel (juce::Graphics& g, juce::Rectangle<float> r)
     g.fillRoundedRectangle (r.withHeight (8.0f), 6.0f);
     g.setColour (juce::Colours::black.withAlpha (0.8f));
     g.drawRoundedRectangle (r, 6.0f, 0.75f);
+}
+
+// A rounded plate whose left edge is cut by a round notch (the notch's centre
+// lies left of the plate, so only a bite of it enters the plate).
+juce::Path notchedPlate (juce::Rectangle<float> r, float corner, juce::Point<float> notchCentre, float notchRadius)
+{
+    const auto dx = r.getX() - notchCentre.x;
+    const auto dy = std::sqrt (juce::jmax (0.0f, notchRadius * notchRadius - dx * dx));
+    const auto turn = std::atan2 (dx, dy); // clockwise from the top, to where the notch meets the edge
+
+    juce::Path p;
+    p.startNewSubPath (r.getX() + corner, r.getY());
+    p.lineTo (r.getRight() - corner, r.getY());
+    p.quadraticTo (r.getRight(), r.getY(), r.getRight(), r.getY() + corner);
+    p.lineTo (r.getRight(), r.getBottom() - corner);
+    p.quadraticTo (r.getRight(), r.getBottom(), r.getRight() - corner, r.getBottom());
+    p.lineTo (r.getX() + corner, r.getBottom());
+    p.quadraticTo (r.getX(), r.getBottom(), r.getX(), r.getBottom() - corner);
+    p.lineTo (r.getX(), notchCentre.y + dy);
+    p.addCentredArc (notchCentre.x, notchCentre.y, notchRadius, notchRadius, 0.0f,
+                     juce::MathConstants<float>::pi - turn, turn, false);
+    p.lineTo (r.getX(), r.getY() + corner);
+    p.quadraticTo (r.getX(), r.getY(), r.getX() + corner, r.getY());
+    p.closeSubPath();
+    return p;
 }
 
 void screw (juce::Graphics& g, juce::Point<float> c, float angle, float r = 4.5f)
@@ -139,19 +166,24 @@ void PanelArt::paintFrequencyPanel (juce::Graphics& g, juce::Rectangle<float> fr
 {
     // Drawn in the panel's canvas units (147 x 141) at twice the density.
     g.addTransform (juce::AffineTransform::scale (frame.getWidth() / 147.0f).translated (frame.getPosition()));
-    const juce::Rectangle<float> body (2.0f, 2.0f, 143.0f, 135.0f);
 
-    juce::Path bodyPath;
-    bodyPath.addRoundedRectangle (body, 8.0f);
+    // The plate stops short of the picture's bottom, where the "HZ" caption sits
+    // on the section below it, and its left edge is cut around the direction
+    // switch, which stands half over it: no edge line runs through either.
+    const juce::Rectangle<float> body (2.0f, 2.0f, 143.0f, 124.0f);
+    const juce::Point<float> switchCentre (-6.5f, 79.5f);
+    const auto notchRadius = 17.5f;
+
+    const auto bodyPath = notchedPlate (body, 8.0f, switchCentre, notchRadius);
     fillWithShadow (g, bodyPath, juce::Colours::black.withAlpha (0.35f), 4, { 0, 2 });
     g.setGradientFill (juce::ColourGradient (colours::plateLight, 0.0f, body.getY(), colours::plateShade, 0.0f, body.getBottom(), false));
     g.fillPath (bodyPath);
     g.setColour (juce::Colours::white.withAlpha (0.7f));
-    g.drawRoundedRectangle (body.reduced (0.75f), 7.5f, 0.75f);
+    g.strokePath (notchedPlate (body.reduced (0.75f), 7.5f, switchCentre, notchRadius + 0.75f), juce::PathStrokeType (0.75f));
     g.setColour (juce::Colours::black.withAlpha (0.45f));
-    g.drawRoundedRectangle (body, 8.0f, 0.75f);
+    g.strokePath (bodyPath, juce::PathStrokeType (0.75f));
 
-    for (auto corner : { juce::Point<float> (9.0f, 9.0f), { 138.0f, 9.0f }, { 9.0f, 130.0f }, { 138.0f, 130.0f } })
+    for (auto corner : { juce::Point<float> (9.0f, 9.0f), { 138.0f, 9.0f }, { 9.0f, 119.0f }, { 138.0f, 119.0f } })
         screw (g, corner, corner.x * 0.01f + corner.y * 0.02f, 3.0f);
 
     // The readout window around the three digits.
