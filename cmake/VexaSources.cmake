@@ -15,6 +15,10 @@ add_library(vexa_core STATIC ${VEXA_SOURCES})
 target_include_directories(vexa_core PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(vexa_core PUBLIC vexa_juce vexa_resources)
 
+# Every XML text from outside the program is read by expat (core/XmlReader).
+pkg_check_modules(EXPAT REQUIRED IMPORTED_TARGET GLOBAL expat)
+target_link_libraries(vexa_core PRIVATE PkgConfig::EXPAT)
+
 # Warnings are errors in our code only.
 set(VEXA_WARNINGS -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wcast-align -Wunused
     -Woverloaded-virtual -Wdouble-promotion -Wformat=2 -Werror)

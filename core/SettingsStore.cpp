@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "core/FileReplacement.h"
 #include "core/ScrambledText.h"
-#include "core/XmlGuard.h"
+#include "core/XmlReader.h"
 #include "formats/PluginIdentity.h"
 
 namespace
@@ -16,10 +18,6 @@ static_assert (presetsSubPath.length() == 9);
 
 // Links to links are followed this far and no further, so a loop of links ends.
 constexpr int maxLinkHops = 16;
-
-// A settings file holds a few dozen attributes at most; anything far larger is
-// not one.
-constexpr size_t maxSettingsBytes = 256 * 1024;
 
 bool isUsableBase (const juce::File& folder)
 {
@@ -123,18 +121,24 @@ std::unique_ptr<juce::XmlElement> SettingsStore::copyXmlWithSortedAttributes (co
     if (source == nullptr)
         return nullptr;
 
-    juce::StringArray names;
+    // An element never holds a name twice, so the pairs are taken as they are and
+    // sorted once; nothing is looked up by name. (JUCE's element walks its list
+    // of attributes for each index read and each attribute added; the reader's
+    // limit on attributes per element keeps those walks short.)
+    const auto numAttributes = source->getNumAttributes();
+    std::vector<std::pair<juce::String, juce::String>> attributes;
+    attributes.reserve (static_cast<size_t> (numAttributes));
 
-    for (int i = 0; i < source->getNumAttributes(); ++i)
-        names.addIfNotAlreadyThere (source->getAttributeName (i));
+    for (int i = 0; i < numAttributes; ++i)
+        attributes.emplace_back (source->getAttributeName (i), source->getAttributeValue (i));
 
-    std::sort (names.begin(), names.end(),
-               [] (const juce::String& a, const juce::String& b) { return a.compare (b) < 0; });
+    std::sort (attributes.begin(), attributes.end(),
+               [] (const auto& a, const auto& b) { return a.first.compare (b.first) < 0; });
 
     auto copy = std::make_unique<juce::XmlElement> (source->getTagName());
 
-    for (const auto& name : names)
-        copy->setAttribute (juce::Identifier (name), source->getStringAttribute (name));
+    for (const auto& [name, value] : attributes)
+        copy->setAttribute (juce::Identifier (name), value);
 
     return copy;
 }
@@ -145,10 +149,12 @@ juce::XmlElement* SettingsStore::loadSettings (const juce::File& file, const juc
     if (! file.existsAsFile())
         file.create();
 
-    // A file that is not a plain settings document (too large, nested, with a
-    // document type...) reads like one that does not parse: every key takes its
-    // default, and the file stays as it is until a setting is saved.
-    auto parsed = vorel::XmlGuard::parseFile (file, maxSettingsBytes);
+    // Only the root element's attributes are settings; whatever it holds inside
+    // (other products' children, text, comments) is read past. A file the reader
+    // refuses (too large, too deep, a document type...) reads like one that does
+    // not parse: every key takes its default, and the file stays as it is until a
+    // setting is saved.
+    auto parsed = vorel::XmlReader::readFile (file);
 
     if (parsed == nullptr)
         parsed = std::make_unique<juce::XmlElement> (rootTag);

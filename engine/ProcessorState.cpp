@@ -5,7 +5,7 @@
 
 #include "core/FileReplacement.h"
 #include "core/ScrambledText.h"
-#include "core/XmlGuard.h"
+#include "core/XmlReader.h"
 #include "engine/VexaProcessor.h"
 #include "formats/PluginIdentity.h"
 
@@ -17,13 +17,6 @@ static_assert (presetMarker.length() == 6);
 static_assert (saveErrorText.length() == 24);
 
 constexpr int markerSearchBytes = 4096;
-
-// The host's block: JUCE's XML-in-binary layout (magic number, text length, text).
-constexpr juce::uint32 binaryXmlMagic = 0x21324356;
-
-// A state element is one element with a few dozen attributes; anything far larger
-// is not one.
-constexpr juce::int64 maxStateBytes = 4 * 1024 * 1024;
 
 constexpr const char* versionAttribute = "Version";
 constexpr const char* driftAttribute = "DiodeTemperatureDrift";
@@ -133,28 +126,18 @@ std::unique_ptr<juce::XmlElement> ProcessorState::createStateXml() const
 void ProcessorState::getStateInformation (juce::MemoryBlock& destData) const
 {
     auto xml = createStateXml();
-    xml->setAttribute (presetAttribute, processor.getPresetName());
+    // A path may hold what XML cannot carry (a lone surrogate, a control
+    // character); written as it is, the whole state would be refused on restore.
+    xml->setAttribute (presetAttribute, vorel::XmlReader::replaceUnreadableCharacters (processor.getPresetName()));
     xml->setAttribute (lockAttribute, processor.getParameterLockText());
     juce::AudioProcessor::copyXmlToBinary (*xml, destData);
 }
 
 void ProcessorState::setStateInformation (const void* data, int sizeInBytes)
 {
-    std::unique_ptr<juce::XmlElement> xml;
-
-    // A block that holds less text than its own header announces was cut short
-    // somewhere: what is left may still parse, as a shorter element that would
-    // reset everything it no longer names, so none of it is used.
-    if (data != nullptr && sizeInBytes > 8 && juce::ByteOrder::littleEndianInt (data) == binaryXmlMagic)
-    {
-        const auto textLength = static_cast<juce::int64> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
-        juce::String text;
-
-        if (textLength > 0 && textLength <= static_cast<juce::int64> (sizeInBytes) - 8
-            && vorel::XmlGuard::textFromBytes (static_cast<const char*> (data) + 8, static_cast<size_t> (textLength),
-                                               static_cast<size_t> (maxStateBytes), text))
-            xml = parseStateText (text);
-    }
+    // A block cut short is refused by the reader: what is left may still parse,
+    // as a shorter element that would reset everything it no longer names.
+    const auto xml = vorel::XmlReader::readBinary (data, static_cast<size_t> (juce::jmax (0, sizeInBytes)));
 
     // Only a state of this product brings a preset name and a lock list; anything
     // else leaves both as they were, like the parameters.
@@ -209,7 +192,7 @@ void ProcessorState::restoreParameters (const juce::XmlElement& xml, bool fromPr
 //==============================================================================
 std::unique_ptr<juce::XmlElement> ProcessorState::parseStateText (const juce::String& text)
 {
-    return vorel::XmlGuard::parse (text, static_cast<size_t> (maxStateBytes));
+    return vorel::XmlReader::read (text);
 }
 
 bool ProcessorState::hasPresetMarker (const juce::File& file)
@@ -246,7 +229,7 @@ bool ProcessorState::loadPresetFile (const juce::String& path)
     if (! file.existsAsFile() || file.getSize() <= 0 || ! hasPresetMarker (file))
         return false;
 
-    const auto xml = vorel::XmlGuard::parseFile (file, static_cast<size_t> (maxStateBytes));
+    const auto xml = vorel::XmlReader::readFile (file);
     applyStateXml (xml.get(), true);
     return xml != nullptr && xml->getTagName().equalsIgnoreCase (getStateTag());
 }

@@ -59,7 +59,7 @@ public:
 
     static juce::String getSaveErrorText();
 
-    // Parses an element from a text; null when it holds none or is not safe to parse.
+    // The element of a text; null when it holds none or the XML reader refuses it.
     static std::unique_ptr<juce::XmlElement> parseStateText (const juce::String& text);
 
     // Where copy and paste go.

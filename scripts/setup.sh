@@ -7,6 +7,7 @@ packages=(
   build-essential g++ cmake ninja-build pkg-config ccache git
   juce-modules-source
   libgtest-dev libgmock-dev libbenchmark-dev
+  libexpat1-dev
   libasound2-dev libcurl4-gnutls-dev libfreetype-dev libfontconfig1-dev
   libgl-dev libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev
   libxcomposite-dev libpng-dev libjpeg-dev zlib1g-dev

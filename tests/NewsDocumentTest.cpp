@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "core/XmlReader.h"
 #include "ui/NewsDocument.h"
 #include "ui/PluginNotifications.h"
 
@@ -202,6 +203,22 @@ TEST (NewsDocumentRead, NeverFollowsADocumentTypeOrEntity)
 
 TEST (NewsDocumentRead, RefusesTextBeyondTheSizeLimit)
 {
-    const auto padding = juce::String::repeatedString (" ", NewsDocument::maxTextLength);
+    const auto padding = juce::String::repeatedString (" ", static_cast<int> (vorel::XmlReader::maxInputBytes));
     EXPECT_FALSE (NewsDocument::read ("<QUILLMOOR_NEWSFILE version=\"2.0\"/>" + padding).has_value());
+}
+
+// The feed reads the element's attributes only: a reply that also holds many
+// child elements, text, comments and CDATA is still a news document.
+TEST (NewsDocumentRead, ReadsAReplyWithChildrenTextAndCdata)
+{
+    const auto reply = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                       "<QUILLMOOR_NEWSFILE version=\"1.4.2\" typ=\"update\">\r\n"
+                       "  <!-- written by hand -->\r\n"
+                       + juce::String::repeatedString ("  <item id=\"1\"><title>News &amp; more</title></item>\r\n", 100)
+                       + "  <![CDATA[<p>Release notes &nbsp;</p>]]>\r\n  plain text\r\n</QUILLMOOR_NEWSFILE>\r\n";
+
+    const auto doc = NewsDocument::read (reply.toRawUTF8(), reply.getNumBytesAsUTF8());
+    ASSERT_TRUE (doc.has_value());
+    EXPECT_EQ (doc->version, "1.4.2");
+    EXPECT_EQ (doc->type, "update");
 }

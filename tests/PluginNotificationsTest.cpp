@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <thread>
 
+#include "HostileXml.h"
 #include "core/SettingsKeys.h"
 #include "core/SettingsStore.h"
 #include "ui/NewsDocument.h"
@@ -624,6 +625,30 @@ TEST_F (NewsFeed, UnusableCacheFilesGiveNoNotice)
     feed.parseNewsFile();
     EXPECT_EQ (feed.getNumNotices(), 0);
     cacheFile.deleteRecursively();
+}
+
+// The hostile corpus as the news cache: each gives no notice, or the notice of
+// the version its element carries; children, text, comments and CDATA are no
+// reason to refuse a reply.
+TEST_F (NewsFeed, HostileCachesGiveNoNoticeOrTheNoticeTheyCarry)
+{
+    auto settings = serverAt ("http://127.0.0.1:" + juce::String (refusedPort()) + "/news/");
+    settings.maxReplyBytes = 8 * 1024 * 1024;   // so that the reader's limits are what refuse
+    PluginNotifications feed (productId, settings);
+    ASSERT_TRUE (cacheFile.getParentDirectory().createDirectory());
+
+    for (const auto& c : hostile_xml::cases (NewsTexts::documentTag.toString().toStdString(), "version=\"9.0\" typ=\"update\""))
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (cacheFile.replaceWithData (c.bytes.data(), c.bytes.size()));
+        feed.parseNewsFile();
+        ASSERT_EQ (feed.getNumNotices(), c.read ? 1 : 0);
+
+        if (c.read)
+        {
+            EXPECT_EQ (feed.getNotices()[0].title, "New Version Available: v.9.0");
+        }
+    }
 }
 
 TEST_F (NewsFeed, NoticesAreHandedOverWholeWhileAnotherThreadParses)

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <csignal>
 #include <sys/resource.h>
 #include <thread>
 #include <vector>
 
+#include "HostileXml.h"
 #include "TestHelpers.h"
 #include "core/SettingsStore.h"
 #include "engine/VexaProcessor.h"
@@ -43,15 +45,20 @@ void setState (VexaProcessor& p, const juce::MemoryBlock& block)
     p.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
 }
 
-juce::MemoryBlock packText (const juce::String& text)
+juce::MemoryBlock packBytes (const std::string& bytes)
 {
     juce::MemoryBlock block;
     juce::MemoryOutputStream out (block, false);
     out.writeInt (0x21324356);
-    out.writeInt (static_cast<int> (text.getNumBytesAsUTF8()));
-    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    out.writeInt (static_cast<int> (bytes.size()));
+    out.write (bytes.data(), bytes.size());
     out.writeByte (0);
     return block;
+}
+
+juce::MemoryBlock packText (const juce::String& text)
+{
+    return packBytes (text.toStdString());
 }
 
 void writeLittleEndian (juce::uint32 value, char* destination)
@@ -464,28 +471,121 @@ TEST_F (ProcessorStateTest, ClipboardCarriesTheElementWithoutNameOrLocks)
     EXPECT_TRUE (requests.reset);
 }
 
-TEST_F (ProcessorStateTest, HostileTextsAreRefusedWithoutHarm)
+// The hostile corpus through the three ways a state comes in: each text is
+// refused whole (nothing changes, not the name or the locks, nothing resets) or
+// read and applied.
+TEST_F (ProcessorStateTest, HostileTextsAreRefusedWholeOrReadOnEveryPath)
 {
     changeEverything (*processor);
+    const auto saved = hostState (*processor);
     const auto before = stateText (*processor);
+    const auto presetFile = presetsFolder().getChildFile ("Hostile.qmp");
 
-    const juce::String laughs = "<?xml version=\"1.0\"?><!DOCTYPE l [<!ENTITY a \"aaaaaaaaaa\">"
-                                "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
-                                "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]><Vexa_SETTINGS DiodeTemperatureDrift=\"&d;\"/>";
-    const juce::String selfReference = "<!DOCTYPE x [<!ENTITY a \"&a;\">]><Vexa_SETTINGS DiodeTemperatureDrift=\"&a;\"/>";
-    const juce::String external = "<!DOCTYPE x SYSTEM \"/etc/passwd\"><Vexa_SETTINGS DiodeTemperatureDrift=\"1\"/>";
-    const auto deep = juce::String::repeatedString ("<Vexa_SETTINGS>", 200000);
-    const auto wide = "<Vexa_SETTINGS DiodeTemperatureDrift=\"1\">" + juce::String::repeatedString ("<c/>", 1000) + "</Vexa_SETTINGS>";
-
-    const auto huge = "<Vexa_SETTINGS DiodeTemperatureDrift=\"1\" Pad=\"" + juce::String::repeatedString ("x", 5 * 1024 * 1024) + "\"/>";
-
-    for (const auto& text : { laughs, selfReference, external, deep, wide, huge })
+    const auto restore = [&]
     {
-        setState (*processor, packText (text));
-        clipboard.text = text;
-        processor->pasteStateFromClipboard();
-        EXPECT_EQ (stateText (*processor), before) << text.substring (0, 60);
-        EXPECT_FALSE (takeRequests (*processor).reset);
+        setState (*processor, saved);
+        ASSERT_EQ (stateText (*processor), before);
+        ASSERT_FALSE (processor->diodeTemperatureDrift);
+        takeRequests (*processor);
+    };
+
+    const auto expectOutcome = [&] (bool read, const char* path)
+    {
+        const auto requests = takeRequests (*processor);
+
+        if (read)
+        {
+            EXPECT_TRUE (processor->diodeTemperatureDrift) << path;
+            EXPECT_TRUE (requests.reset) << path;
+        }
+        else
+        {
+            EXPECT_EQ (stateText (*processor), before) << path;
+            EXPECT_FALSE (requests.reset) << path;
+        }
+    };
+
+    for (const auto& c : hostile_xml::cases ("Vexa_SETTINGS", "DiodeTemperatureDrift=\"1\""))
+    {
+        SCOPED_TRACE (c.what);
+
+        restore();
+        setState (*processor, packBytes (c.bytes));
+        expectOutcome (c.read, "host state");
+
+        if (! c.read)
+        {
+            EXPECT_EQ (processor->getPresetName(), "/some/where/My Preset.qmp");
+            EXPECT_EQ (processor->getParameterLockText(), "Jitter Deg|Output");
+        }
+
+        restore();
+        ASSERT_TRUE (presetFile.replaceWithData (c.bytes.data(), c.bytes.size()));
+        EXPECT_EQ (processor->loadPresetFile (presetFile.getFullPathName()), c.read);
+        expectOutcome (c.read, "preset file");
+
+        // The clipboard carries text only.
+        if (c.bytes.find ('\0') == std::string::npos
+            && juce::CharPointer_UTF8::isValidString (c.bytes.data(), static_cast<int> (c.bytes.size())))
+        {
+            restore();
+            clipboard.text = juce::String::fromUTF8 (c.bytes.data(), static_cast<int> (c.bytes.size()));
+            EXPECT_EQ (processor->pasteStateFromClipboard(), c.read);
+            expectOutcome (c.read, "clipboard");
+        }
+    }
+}
+
+// The preset name is a path, and a path may hold anything its file system
+// allows; the lock list may name every parameter. Both come back from the host
+// whole, except that what XML cannot carry reads back as U+FFFD.
+TEST_F (ProcessorStateTest, HostStateWithAnyPresetNameAndEveryLockReadsBackWhole)
+{
+    juce::StringArray everyName;
+
+    for (auto* parameter : processor->getParameters())
+        everyName.add (parameter->getName (50));
+
+    const auto everyLock = everyName.joinIntoString ("|");
+
+    const juce::juce_wchar withSurrogate[] = { '/', 'P', 0xdc80, 'x', 0xd83d, '.', 'q', 'm', 'p', 0 };
+    const juce::juce_wchar replaced[] = { '/', 'P', 0xfffd, 'x', 0xfffd, '.', 'q', 'm', 'p', 0 };
+    const juce::juce_wchar wide[] = { 0x4e2d, 0 };
+
+    struct Case
+    {
+        const char* what;
+        juce::String name, expected;
+    };
+
+    const auto nonAscii = juce::String (juce::CharPointer_UTF8 ("/Pr\xc3\xa9sets/\xe2\x82\xac & <\"\xf0\x9f\x8e\xb5\"> 'x'.qmp"));
+    const auto longest = "/" + juce::String::repeatedString (juce::String (juce::CharPointer_UTF32 (wide)), 32766) + "/a.qmp";
+
+    const Case cases[] = {
+        { "non-ASCII", nonAscii, nonAscii },
+        { "unpaired surrogates", juce::String (juce::CharPointer_UTF32 (withSurrogate)), juce::String (juce::CharPointer_UTF32 (replaced)) },
+        { "a control character", "/a\x01" "b.qmp", juce::String (juce::CharPointer_UTF8 ("/a\xef\xbf\xbd" "b.qmp")) },
+        { "a path of 32 K characters", longest, longest },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        changeEverything (*processor);
+        processor->setPresetName (c.name);
+        processor->setParameterLockText (everyLock);
+
+        for (auto* parameter : processor->getParameters())
+            parameter->setValueNotifyingHost (parameter->getDefaultValue() < 0.5f ? 0.75f : 0.25f);
+
+        const auto block = hostState (*processor);
+        VexaProcessor restored;
+        setState (restored, block);
+
+        EXPECT_EQ (stateText (restored), stateText (*processor));
+        EXPECT_EQ (restored.getPresetName(), c.expected);
+        EXPECT_EQ (restored.getParameterLockText(), everyLock);
+        EXPECT_EQ (restored.getParameterLockNames(), everyName);
     }
 }
 
@@ -628,11 +728,12 @@ TEST_F (ProcessorStateTest, FuzzedHostStatesNeverCrashOrLeaveValuesOutOfRange)
         else
         {
             block = valid;
-            auto* bytes = static_cast<unsigned char*> (block.getData());
             const auto mutations = 1 + random.nextInt (8);
 
             for (int m = 0; m < mutations; ++m)
             {
+                // Taken anew each time: a cut below may move the block.
+                auto* bytes = static_cast<unsigned char*> (block.getData());
                 const auto at = static_cast<size_t> (random.nextInt (static_cast<int> (block.getSize())));
 
                 switch (random.nextInt (4))
@@ -675,10 +776,11 @@ TEST_F (ProcessorStateTest, FuzzedPresetFilesNeverCrash)
     for (int round = 0; round < 1000; ++round)
     {
         auto block = valid;
-        auto* bytes = static_cast<unsigned char*> (block.getData());
 
         for (int m = 0; m < 1 + random.nextInt (6); ++m)
         {
+            // Taken anew each time: a cut below may move the block.
+            auto* bytes = static_cast<unsigned char*> (block.getData());
             const auto at = static_cast<size_t> (random.nextInt (static_cast<int> (block.getSize())));
 
             if (random.nextInt (5) == 0)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
@@ -9,7 +10,9 @@
 #include <unistd.h>
 
 #include "core/SettingsKeys.h"
+#include "HostileXml.h"
 #include "core/SettingsStore.h"
+#include "core/XmlReader.h"
 
 namespace
 {
@@ -406,6 +409,69 @@ TEST_F (SettingsStoreTest, HostileFilesReadAsDefaultsAndAreLeftAlone)
         ASSERT_TRUE (store.storeProductDouble (SettingsKeys::brightness, 0.25));
         EXPECT_EQ (SettingsStore().getProductDouble (SettingsKeys::brightness, 0.0), 0.25);
     }
+}
+
+// The hostile corpus as either settings file: each reads as defaults, or its
+// root attribute is read; children, text, comments and CDATA are never a reason
+// to refuse a file.
+TEST_F (SettingsStoreTest, HostileTextsReadAsDefaultsOrTheirRootAttributes)
+{
+    for (const auto& c : hostile_xml::cases ("Vexa_GLOBAL_SETTINGS", "Brightness=\"0.25\""))
+    {
+        SCOPED_TRACE (c.what);
+        SettingsStore store;
+        writeText (store.getProductSettingsFile(), c.bytes);
+        EXPECT_EQ (SettingsStore().getProductDouble (SettingsKeys::brightness, -1.0), c.read ? 0.25 : -1.0);
+    }
+
+    for (const auto& c : hostile_xml::cases ("QUILLMOOR_GLOBAL_SETTINGS", "QM-pn1=\"0\""))
+    {
+        SCOPED_TRACE (c.what);
+        SettingsStore store;
+        writeText (store.getGlobalSettingsFile(), c.bytes);
+        EXPECT_EQ (SettingsStore().getGlobalBool (SettingsKeys::notificationsTick, true), ! c.read);
+    }
+}
+
+// The global file is shared by every product of the maker: one that holds
+// other products' keys and children of their own is read whole, and a save
+// keeps every key it read, in order, while the children go.
+TEST_F (SettingsStoreTest, AGlobalFileWithChildrenAndThousandsOfForeignKeysKeepsEveryKeyThroughASave)
+{
+    juce::XmlElement original ("QUILLMOOR_GLOBAL_SETTINGS");
+    juce::StringArray names;
+
+    for (int i = 0; i < 2000; ++i)
+    {
+        const auto name = "Other" + juce::String (i % 37) + "-Key" + juce::String (1999 - i);
+        names.add (name);
+        original.setAttribute (name, "value " + juce::String (i) + " & <" + juce::String (juce::CharPointer_UTF8 ("\xc3\xa9")) + ">");
+    }
+
+    for (int i = 0; i < 70; ++i)
+        original.createNewChildElement ("Product" + juce::String (i))->setAttribute ("x", i);
+
+    SettingsStore store;
+    ASSERT_TRUE (store.getGlobalSettingsFile().getParentDirectory().createDirectory());
+    ASSERT_TRUE (original.writeTo (store.getGlobalSettingsFile()));
+
+    ASSERT_TRUE (store.storeGlobalInt (SettingsKeys::notifications.toString(), 0));
+
+    const auto saved = vorel::XmlReader::readFile (store.getGlobalSettingsFile());
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getNumChildElements(), 0);
+    ASSERT_EQ (saved->getNumAttributes(), 2001);
+
+    for (const auto& name : names)
+        EXPECT_EQ (saved->getStringAttribute (name), original.getStringAttribute (name)) << name;
+
+    EXPECT_EQ (saved->getIntAttribute (SettingsKeys::notifications.toString(), -1), 0);
+
+    names.add (SettingsKeys::notifications.toString());
+    std::sort (names.begin(), names.end(), [] (const juce::String& a, const juce::String& b) { return a.compare (b) < 0; });
+
+    for (int i = 0; i < names.size(); ++i)
+        ASSERT_EQ (saved->getAttributeName (i), names[i]) << i;
 }
 
 // A file-size limit cuts a small write short without the stream noticing: the

@@ -1,6 +1,6 @@
 #include "ui/NewsDocument.h"
 
-#include "core/XmlGuard.h"
+#include "core/XmlReader.h"
 #include "ui/NewsTexts.h"
 
 namespace vorel
@@ -56,27 +56,20 @@ struct VersionNumber
 };
 } // namespace
 
-std::optional<NewsDocument::Contents> NewsDocument::read (const juce::String& text)
+std::optional<NewsDocument::Contents> NewsDocument::read (const void* data, size_t numBytes)
 {
-    // The reply and the cache come from outside: a document type could pull in
-    // files or expand entities without bound, and deep nesting would exhaust the
-    // reading thread's stack. News documents are one plain element.
-    if (text.length() > maxTextLength || ! XmlGuard::isSafeToParse (text, static_cast<size_t> (maxTextLength)))
-        return std::nullopt;
+    const auto element = XmlReader::read (data, numBytes);
 
-    // Parsed from text with no input source, so no external reference can be followed.
-    juce::XmlDocument document (text);
-    const auto element = document.getDocumentElement();
-
-    // The parser is lenient with a document that stops part-way (even inside the
-    // element's opening tag); such a text is not a news document, however much of
-    // it came through.
-    if (element == nullptr || document.getLastParseError().isNotEmpty() || ! text.trimEnd().endsWithChar ('>')
-        || element->getTagName() != NewsTexts::documentTag.toString())
+    if (element == nullptr || element->getTagName() != NewsTexts::documentTag.toString())
         return std::nullopt;
 
     return Contents { element->getStringAttribute (NewsTexts::versionAttribute.toString()),
                       element->getStringAttribute (NewsTexts::typeAttribute.toString()) };
+}
+
+std::optional<NewsDocument::Contents> NewsDocument::read (const juce::String& text)
+{
+    return read (text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
 bool NewsDocument::isValidVersion (const juce::String& version)

@@ -19,9 +19,11 @@ public:
     };
 
     // The document's version and type, or nothing when the text is not a news
-    // document: unparsable, a foreign tag, or a text the XML guard refuses (a
-    // document type, entities, deep nesting...; nothing outside the text is ever
-    // read while parsing).
+    // document: a foreign tag, or a text the XML reader refuses (not UTF-8, not
+    // well-formed, a document type, beyond its limits...). Only the document
+    // element's attributes are read; its children, text, comments and CDATA are
+    // passed over.
+    static std::optional<Contents> read (const void* data, size_t numBytes);
     static std::optional<Contents> read (const juce::String& text);
 
     // A published version the feed will use: dotted decimal digits, short enough
@@ -37,8 +39,6 @@ public:
     // into CR LF; other bytes, CR LF pairs and lone carriage returns stay as they are.
     static juce::MemoryBlock withCrLfLineEnds (const void* data, size_t numBytes);
 
-    // Larger texts are never taken for a news document.
-    static constexpr int maxTextLength = 256 * 1024;
     static constexpr int maxVersionLength = 32;
 };
 } // namespace vorel

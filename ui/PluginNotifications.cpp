@@ -328,8 +328,7 @@ bool PluginNotifications::isAcceptableReply (const juce::MemoryBlock& reply) con
         return false;
 
     // Only a news document may replace the cache: never an error page or a stranger's file.
-    return NewsDocument::read (juce::String::createStringFromData (reply.getData(), static_cast<int> (reply.getSize())))
-        .has_value();
+    return NewsDocument::read (reply.getData(), reply.getSize()).has_value();
 }
 
 bool PluginNotifications::replaceCacheFile (const juce::MemoryBlock& reply)
@@ -353,9 +352,12 @@ void PluginNotifications::parseNewsFile()
     const auto cacheFile = settingsStore.getNewsFile();
 
     // The cache holds at most a capped reply with its line ends doubled.
-    if (cacheFile.existsAsFile() && cacheFile.getSize() <= 2 * static_cast<juce::int64> (server.maxReplyBytes))
+    juce::MemoryBlock cached;
+
+    if (cacheFile.existsAsFile() && cacheFile.getSize() <= 2 * static_cast<juce::int64> (server.maxReplyBytes)
+        && cacheFile.loadFileAsData (cached))
     {
-        if (const auto document = NewsDocument::read (cacheFile.loadFileAsString()))
+        if (const auto document = NewsDocument::read (cached.getData(), cached.getSize()))
         {
             if (NewsDocument::isValidVersion (document->version)
                 && isNewerVersion (document->version, PluginIdentity::versionText))
