@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
-#include <vector>
 
 #include "core/FileReplacement.h"
 #include "core/ScrambledText.h"
+#include "core/XmlAttributeList.h"
 #include "core/XmlReader.h"
 #include "formats/PluginIdentity.h"
 
@@ -121,25 +120,15 @@ std::unique_ptr<juce::XmlElement> SettingsStore::copyXmlWithSortedAttributes (co
     if (source == nullptr)
         return nullptr;
 
-    // An element never holds a name twice, so the pairs are taken as they are and
-    // sorted once; nothing is looked up by name. (JUCE's element walks its list
-    // of attributes for each index read and each attribute added; the reader's
-    // limit on attributes per element keeps those walks short.)
-    const auto numAttributes = source->getNumAttributes();
-    std::vector<std::pair<juce::String, juce::String>> attributes;
-    attributes.reserve (static_cast<size_t> (numAttributes));
-
-    for (int i = 0; i < numAttributes; ++i)
-        attributes.emplace_back (source->getAttributeName (i), source->getAttributeValue (i));
+    // An element never holds a name twice, so its attributes are taken as they
+    // are, sorted once and written in one pass; nothing is looked up by name.
+    auto attributes = vorel::XmlAttributeList::read (*source);
 
     std::sort (attributes.begin(), attributes.end(),
-               [] (const auto& a, const auto& b) { return a.first.compare (b.first) < 0; });
+               [] (const auto& a, const auto& b) { return a.name.toString().compare (b.name.toString()) < 0; });
 
     auto copy = std::make_unique<juce::XmlElement> (source->getTagName());
-
-    for (const auto& [name, value] : attributes)
-        copy->setAttribute (juce::Identifier (name), value);
-
+    vorel::XmlAttributeList::write (*copy, attributes);
     return copy;
 }
 

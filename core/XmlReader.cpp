@@ -1,6 +1,8 @@
 #include "core/XmlReader.h"
+#include "core/XmlAttributeList.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <expat.h>
 
@@ -99,9 +101,9 @@ private:
         if (! juce::XmlElement::isValidXmlName (tag))
             return read.refuse ("an element name JUCE does not take");
 
-        auto element = std::make_unique<juce::XmlElement> (tag);
+        std::vector<XmlAttributeList::Attribute> list;
+        list.reserve (static_cast<size_t> (numAttributes));
 
-        // Expat has already refused a name given twice, so each one is new here.
         for (int i = 0; i < numAttributes; ++i)
         {
             const auto attributeName = juce::String::fromUTF8 (attributes[2 * i]);
@@ -109,10 +111,12 @@ private:
             if (! juce::XmlElement::isValidXmlName (attributeName))
                 return read.refuse ("an attribute name JUCE does not take");
 
-            element->setAttribute (juce::Identifier (attributeName), juce::String::fromUTF8 (attributes[2 * i + 1]));
+            list.push_back ({ juce::Identifier (attributeName), juce::String::fromUTF8 (attributes[2 * i + 1]) });
         }
 
-        read.root = std::move (element);
+        // Expat has already refused a name given twice, so the list goes in as it is.
+        read.root = std::make_unique<juce::XmlElement> (tag);
+        XmlAttributeList::write (*read.root, list);
     }
 
     static void XMLCALL endElement (void* userData, const XML_Char*)

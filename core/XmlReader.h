@@ -36,9 +36,9 @@ public:
     static constexpr int maxDepth = 8;
 
     // The state has 59 attributes; the global settings file is shared by every
-    // product of the maker and may hold a few thousand keys. JUCE's element keeps
-    // its attributes in a list it walks for every attribute it adds, so this
-    // also bounds the cost of building one element.
+    // product of the maker and may hold a few thousand keys. Each new attribute
+    // name also enters JUCE's process-wide pool of names, which grows by one
+    // sorted insertion per name, so the count is kept within what real files need.
     static constexpr int maxAttributesPerElement = 4096;
 
     // The document element of a text of at most maxInputBytes: UTF-8, with or
