@@ -20,7 +20,10 @@
 #include "bench/ChainConfigurations.h"
 #include "core/SettingsKeys.h"
 #include "core/SettingsStore.h"
+#include "core/XmlReader.h"
 #include "engine/VexaProcessor.h"
+#include "ui/NewsDocument.h"
+#include "ui/NewsTexts.h"
 
 namespace
 {
@@ -134,6 +137,122 @@ void reportConstruction()
                  firstSeconds * 1.0e3, median (later) * 1.0e3, static_cast<int> (later.size()));
 }
 
+// Reading XML from outside at the reader's size limit: the worst text it still
+// accepts (as many attributes as one element may hold, the rest entity
+// references) against a legitimate text of the same size, through the real
+// entry points. Reading is linear when the two stay within a small multiple.
+std::string worstAcceptedXml (const std::string& tag, const std::string& attributes)
+{
+    std::string text = "<" + tag + " " + attributes;
+    const auto given = static_cast<int> (std::count (attributes.begin(), attributes.end(), '='));
+
+    // With the padding attribute below, exactly as many as one element may hold.
+    for (int i = given + 1; i < vorel::XmlReader::maxAttributesPerElement; ++i)
+        text += " k" + std::to_string (i) + "=''";
+
+    const std::string padStart = " pad=\"", end = "\"/>";
+    text += padStart;
+
+    while (text.size() + 4 + end.size() <= vorel::XmlReader::maxInputBytes)
+        text += "&lt;";
+
+    return text + end;
+}
+
+// The element with one more attribute that fills the text up to the reader's
+// size limit with plain characters.
+std::string legitimateXml (juce::XmlElement element, const juce::String& fillingAttribute)
+{
+    // The writer wraps long runs of attributes, so the size is found by trying.
+    auto padding = static_cast<int> (vorel::XmlReader::maxInputBytes - element.toString().getNumBytesAsUTF8());
+
+    for (;;)
+    {
+        element.setAttribute (fillingAttribute, juce::String::repeatedString ("p", padding));
+        const auto size = static_cast<int> (element.toString().getNumBytesAsUTF8());
+
+        if (size <= static_cast<int> (vorel::XmlReader::maxInputBytes))
+            return element.toString().toStdString();
+
+        padding -= size - static_cast<int> (vorel::XmlReader::maxInputBytes);
+    }
+}
+
+// The median time of read, each run after an untimed prepare.
+template <typename Prepare, typename Read>
+double medianReadMs (Prepare&& prepare, Read&& read)
+{
+    std::vector<double> times;
+
+    for (int i = 0; i < 9; ++i)
+    {
+        prepare();
+        const auto start = Clock::now();
+        read();
+        times.push_back (secondsSince (start) * 1.0e3);
+    }
+
+    return median (times);
+}
+
+void reportXmlReads()
+{
+    const auto report = [] (const char* what, const std::string& worst, const std::string& legitimate,
+                            const auto& prepare, const auto& read)
+    {
+        // Both must be read, or the figures would time a refusal.
+        for (const auto* text : { &worst, &legitimate })
+            if (vorel::XmlReader::read (text->data(), text->size()) == nullptr)
+                std::printf ("xml_read_%s: a text of %zu bytes is refused, so its figure means nothing\n", what, text->size());
+
+        const auto worstMs = medianReadMs ([&] { prepare (worst); }, [&] { read (worst); });
+        const auto legitimateMs = medianReadMs ([&] { prepare (legitimate); }, [&] { read (legitimate); });
+        std::printf ("xml_read_%-8s worst_accepted %7zu bytes %7.2f ms   legitimate %7zu bytes %7.2f ms   ratio %.2f\n",
+                     what, worst.size(), worstMs, legitimate.size(), legitimateMs, worstMs / legitimateMs);
+    };
+
+    // The host state through setStateInformation: a real state whose preset
+    // path fills the block.
+    VexaProcessor processor;
+    auto state = processor.createStateXml();
+    state->setAttribute ("ParameterLock", "Jitter Deg|Output");
+    const auto nothing = [] (const std::string&) {};
+
+    juce::MemoryBlock block;
+
+    report ("state", worstAcceptedXml ("Vexa_SETTINGS", "DiodeTemperatureDrift='1'"), legitimateXml (*state, "Preset"),
+            [&block] (const std::string& text)
+            {
+                // JUCE's binary layout: magic number, text length, text, zero byte.
+                juce::MemoryOutputStream out (block, false);
+                out.writeInt (static_cast<int> (vorel::XmlReader::binaryMagic));
+                out.writeInt (static_cast<int> (text.size()));
+                out.write (text.data(), text.size());
+                out.writeByte (0);
+            },
+            [&block, &processor] (const std::string&) { processor.setStateInformation (block.getData(), static_cast<int> (block.getSize())); });
+
+    // The global settings file through a load (which also makes the sorted
+    // copy): other products' keys with long values.
+    juce::XmlElement settings ("QUILLMOOR_GLOBAL_SETTINGS");
+
+    for (int i = 0; i < 2000; ++i)
+        settings.setAttribute ("Other-" + juce::String (i), juce::String::repeatedString ("v", 400));
+
+    SettingsStore store;
+    report ("settings", worstAcceptedXml ("QUILLMOOR_GLOBAL_SETTINGS", "QM-pn1='0'"), legitimateXml (settings, "Other-Filling"),
+            [&store] (const std::string& text) { store.getGlobalSettingsFile().replaceWithData (text.data(), text.size()); },
+            [&store] (const std::string&) { store.loadGlobalSettings(); });
+
+    // The news reply as the feed reads it.
+    juce::XmlElement news (NewsTexts::documentTag.toString());
+    news.setAttribute (NewsTexts::versionAttribute.toString(), "1.2.0");
+    news.setAttribute (NewsTexts::typeAttribute.toString(), "update");
+    report ("news", worstAcceptedXml (NewsTexts::documentTag.toString().toStdString(), "version='1.2.0' typ='update'"),
+            legitimateXml (news, "filling"), nothing,
+            [] (const std::string& text) { vorel::NewsDocument::read (text.data(), text.size()); });
+}
+
 double loadAverage()
 {
     double load = -1.0;
@@ -182,6 +301,7 @@ int main (int argc, char** argv)
     const juce::ScopedJuceInitialiser_GUI juce;
 
     reportConstruction();
+    reportXmlReads();
 
     std::vector<std::unique_ptr<Subject>> subjects;
 
