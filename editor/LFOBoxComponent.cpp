@@ -197,6 +197,7 @@ void LFOBoxComponent::paint (juce::Graphics& g)
 void LFOBoxComponent::mouseDown (const juce::MouseEvent& e)
 {
     nonLeftPress = false;
+    movedSincePress = false;
 
     if (e.mods.isLeftButtonDown())
     {
@@ -222,6 +223,10 @@ void LFOBoxComponent::mouseDown (const juce::MouseEvent& e)
 
 void LFOBoxComponent::mouseDrag (const juce::MouseEvent& e)
 {
+    // A drag that comes back to the press pixel was still a drag, not a click.
+    if (e.position != e.mouseDownPosition)
+        movedSincePress = true;
+
     // Only a left press opens the phase gesture; a drag with another button
     // must not write the parameter outside one.
     if (nonLeftPress)
@@ -246,13 +251,15 @@ void LFOBoxComponent::mouseDrag (const juce::MouseEvent& e)
 
 void LFOBoxComponent::mouseUp (const juce::MouseEvent& e)
 {
-    if (! nonLeftPress && e.position == e.mouseDownPosition)
+    if (! nonLeftPress && ! movedSincePress && e.position == e.mouseDownPosition)
     {
         buildWaveMenu();
         showMenu (waveMenu, true);
     }
 
-    if (e.mods.isLeftButtonDown() && tripPhaseParameter != nullptr && gestureActive)
+    // JUCE sends one release for a press of several buttons, carrying the button
+    // let go of last: whichever it is, the gesture the press opened ends here.
+    if (tripPhaseParameter != nullptr && gestureActive)
     {
         gestureActive = false;
         tripPhaseParameter->endChangeGesture();

@@ -85,6 +85,7 @@ public:
     float phaseAtDown = 0.0f;
     juce::PopupMenu waveMenu;
     bool nonLeftPress = false;
+    bool movedSincePress = false;
     bool gestureActive = false;
     bool lockMenuEnabled = true;
     bool locked = false;

@@ -28,12 +28,13 @@ VexaPluginWindow::VexaPluginWindow (VexaProcessor& p, VexaEditor& e)
 
     startTimer (pollTimerId, processor.uiRefreshIntervalMs);
 
-    // Bottom to top: the about box, the notices, and the loading overlay over everything.
     for (auto* overlay : std::initializer_list<juce::Component*> { &aboutWindow, &notificationWindow, &loadingOverlay })
     {
         addChildComponent (overlay);
         overlay->setBounds (getLocalBounds());
     }
+
+    stackOverlays();
 
     setLookAndFeel (processor.lookAndFeel.get());
 }
@@ -45,6 +46,22 @@ VexaPluginWindow::~VexaPluginWindow()
 
     stopTimer (pollTimerId);
     stopTimer (lockRestoreTimerId);
+
+    // A knob still dragged ends its drag only while it is being destroyed, when
+    // it no longer answers as a knob: the host would keep that gesture open. The
+    // window stops listening and ends every open gesture itself while all is whole.
+    for (auto* knob : knobs)
+        knob->removeListener (this);
+
+    for (auto* knob : knobGesturesOpen)
+        knob->parameter->endChangeGesture();
+
+    knobGesturesOpen.clear();
+
+    // A sticker held at closing would leave its modulation running and be saved
+    // with the project.
+    if (std::exchange (stickerHeld, false))
+        releaseSticker();
 
     setLookAndFeel (nullptr);
     optionsMenu.setLookAndFeel (nullptr);
@@ -60,6 +77,15 @@ VexaPluginWindow::~VexaPluginWindow()
 
     // The members go in reverse order from here: the OpenGL context first, which
     // detaches it while every component it paints is still there.
+}
+
+void VexaPluginWindow::stackOverlays()
+{
+    // Bottom to top: the about box, the notices, and the loading overlay over
+    // everything. Lock badges and bubbles stay on top of the controls too, so a
+    // rebuild that places them again would otherwise lift them over these.
+    for (auto* overlay : std::initializer_list<juce::Component*> { &aboutWindow, &notificationWindow, &loadingOverlay })
+        overlay->toFront (false);
 }
 
 void VexaPluginWindow::paint (juce::Graphics& g)

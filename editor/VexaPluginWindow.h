@@ -68,6 +68,9 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
 
+    // Lets Easter Egg go in its own gesture and undims the sticker.
+    void releaseSticker();
+
     void timerCallback (int timerId) override;
 
     void sliderValueChanged (juce::Slider*) override;
@@ -86,6 +89,10 @@ public:
     // GUI acceleration: attaches the OpenGL context to the top-level component
     // (the window itself until the editor holds it), or detaches it.
     void setGuiAcceleration (bool shouldBeOn);
+
+    // Puts the about window, the notices and the loading overlay back above
+    // everything else, in that order.
+    void stackOverlays();
 
     // Builders, in the order the constructor calls them.
     void loadHeaderIcons();
@@ -244,6 +251,9 @@ public:
 
     // A press that began on the sticker; only its release lets Easter Egg go.
     bool stickerHeld = false;
+
+    // The knobs whose drag gesture the host has been told of and not yet the end.
+    juce::Array<vorel::VorelKnob*> knobGesturesOpen;
 
     // Re-tints asked for whose completion has not come back yet; the loading
     // overlay stays up until the last one has.

@@ -42,6 +42,9 @@ void VexaPluginWindow::createControls()
     };
 
     addDisplay (outputMeter, images->meterImage, 129, 518, 85);
+
+    // The meter shows the live picture again: the next poll chooses anew.
+    meterBypassShown = -1;
     addDisplay (limiterLight, images->limiterLedImage, 30, 1070, 104);
 
     addSwitch (jitterButton, p.jitter, images->switchOffImage, images->switchOnImage, 299, 290);
@@ -167,8 +170,10 @@ void VexaPluginWindow::createControls()
 
     addAndMakeVisible (lfoBoxFront);
     lfoBoxFront.setBounds (lfoBoxBack.getBounds());
-    lfoBoxFront.outlineColour = juce::Colour (0x03000000);
-    lfoBoxFront.lowerOutlineColour = juce::Colour (0xff000000);
+    // The outer frame (one pixel taller) is all but clear: the black inner one
+    // closes the box one pixel above the back frame's bottom edge.
+    lfoBoxFront.outlineColour = juce::Colour (0xff000000);
+    lfoBoxFront.lowerOutlineColour = juce::Colour (0x03000000);
     lfoBoxFront.repaint();
 
     addKnob (tripSpeedKnob, p.tripSpeed, images->knobTripSpeedImage, 129, lfoBox.getX() + 115, 390);

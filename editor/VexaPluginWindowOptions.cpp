@@ -45,10 +45,11 @@ void VexaPluginWindow::buildOptionsMenu()
     optionsMenu.addItem (swapMouseButtons.toString(), true, processor.swapMouseButtons, [this] { toggleMouseButtonSwap(); });
     optionsMenu.addSeparator();
 
-    // The tick shows what this window does: another instance may have switched
-    // the shared setting, which this window only follows when it is toggled here.
+    // The tick is the shared setting as the file holds it now, whether or not
+    // this window could make a context: where none can be made, the user must
+    // still be able to switch the setting off.
     processor.openGLEnabled = settings.getGlobalBool (SettingsKeys::accelerateGuiTick, SettingsKeys::accelerateGuiDefault);
-    optionsMenu.addItem (guiAcceleration.toString(), true, openGLContext.isAttached(), [this] { toggleOpenGL(); });
+    optionsMenu.addItem (guiAcceleration.toString(), true, processor.openGLEnabled, [this] { toggleOpenGL(); });
 
     const auto toneMenu = [this] (float VorelProcessor::* tone)
     {
@@ -132,9 +133,8 @@ void VexaPluginWindow::toggleMouseButtonSwap()
 
 void VexaPluginWindow::toggleOpenGL()
 {
-    // From what this window shows, not from the shared file: the tick the user
-    // clicked is the context's state.
-    const auto shouldBeOn = ! openGLContext.isAttached();
+    // The tick the user clicked: the setting as the menu read it.
+    const auto shouldBeOn = ! processor.openGLEnabled;
     processor.openGLEnabled = shouldBeOn;
     settings.storeGlobalInt (SettingsKeys::guiAcceleration.toString(), shouldBeOn ? 1 : 0);
     setGuiAcceleration (shouldBeOn);
@@ -182,6 +182,7 @@ void VexaPluginWindow::onImagesAdjusted()
 
     createHeaderBar();
     createControls();
+    stackOverlays();
 
     loadingOverlay.stopTimer();
     loadingOverlay.setVisible (false);

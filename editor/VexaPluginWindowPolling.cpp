@@ -142,7 +142,10 @@ void VexaPluginWindow::pollProcessor()
 void VexaPluginWindow::sliderDragStarted (juce::Slider* slider)
 {
     if (auto* knob = dynamic_cast<vorel::VorelKnob*> (slider); knob != nullptr && knob->parameter != nullptr)
+    {
+        knobGesturesOpen.addIfNotAlreadyThere (knob);
         knob->parameter->beginChangeGesture();
+    }
 }
 
 void VexaPluginWindow::sliderValueChanged (juce::Slider* slider)
@@ -155,7 +158,10 @@ void VexaPluginWindow::sliderValueChanged (juce::Slider* slider)
 void VexaPluginWindow::sliderDragEnded (juce::Slider* slider)
 {
     if (auto* knob = dynamic_cast<vorel::VorelKnob*> (slider); knob != nullptr && knob->parameter != nullptr)
+    {
+        knobGesturesOpen.removeFirstMatchingValue (knob);
         knob->parameter->endChangeGesture();
+    }
 }
 
 void VexaPluginWindow::buttonClicked (juce::Button* clicked)
@@ -339,9 +345,12 @@ void VexaPluginWindow::mouseUp (const juce::MouseEvent&)
 {
     // Only the release of a press that began on the sticker lets it go: any other
     // release on the canvas would send the host a gesture for nothing.
-    if (! std::exchange (stickerHeld, false))
-        return;
+    if (std::exchange (stickerHeld, false))
+        releaseSticker();
+}
 
+void VexaPluginWindow::releaseSticker()
+{
     sendGesture (*processor.easterEgg, 0.0f);
     sticker.setAlpha (1.0f);
 }

@@ -21,6 +21,19 @@ inline juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<floa
                              0.0f, 0.0f, 0.0f, &component, &component, now, position, now, numberOfClicks, false);
 }
 
+// The system's mouse as a host window delivers it: the button state `buttons`
+// (none for a release) at `position` of a component that is on the desktop,
+// through its window's peer, so that JUCE's own mouse source sees the press.
+inline void systemMouse (juce::Component& component, juce::Point<float> position, juce::ModifierKeys buttons)
+{
+    auto* peer = component.getPeer();
+    jassert (peer != nullptr);
+    const auto inPeer = peer->getComponent().getLocalPoint (&component, position);
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer, buttons,
+                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                            juce::Time::currentTimeMillis());
+}
+
 // A processor with its editor open, over a shared store kept out of the
 // user's settings: the window the tests drive.
 struct OpenEditor

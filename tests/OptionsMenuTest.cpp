@@ -252,22 +252,33 @@ TEST_F (OptionsMenu, TicksFollowTheSettingsAtEachOpening)
     }
 }
 
-// Off screen the window has no context to show: whatever the shared file says
-// (another instance may switch it), the tick stays off, and choosing the item
-// asks for acceleration on the outermost component and saves the choice.
-TEST_F (OptionsMenu, AccelerationTickShowsThisWindowsContextNotTheSharedFile)
+// The tick is the shared setting read at each opening (another instance may
+// switch it), and choosing the item flips that setting, whether or not a
+// context could be made: off screen none can, and the setting still goes off
+// again. On, the window asks for acceleration on its outermost component.
+TEST_F (OptionsMenu, AccelerationTickAndChoiceFollowTheSharedSetting)
 {
     storeGlobal (SettingsKeys::guiAcceleration.toString(), 1);
-    EXPECT_FALSE (ticks().contains ("GUI Acceleration"));
+    EXPECT_TRUE (ticks().contains ("GUI Acceleration"));
     EXPECT_TRUE (processor.openGLEnabled);
-    EXPECT_EQ (window().openGLContext.getTargetComponent(), nullptr);
+    EXPECT_EQ (window().openGLContext.getTargetComponent(), nullptr) << "the menu alone attaches nothing";
 
-    storeGlobal (SettingsKeys::guiAcceleration.toString(), 0);
     choose ("GUI Acceleration");
-    EXPECT_EQ (window().openGLContext.getTargetComponent(), editor.get());
+    EXPECT_FALSE (processor.openGLEnabled);
+    EXPECT_FALSE (globalBool (SettingsKeys::accelerateGuiTick, true));
+    EXPECT_EQ (window().openGLContext.getTargetComponent(), nullptr);
+    EXPECT_FALSE (ticks().contains ("GUI Acceleration"));
+
+    choose ("GUI Acceleration");
     EXPECT_TRUE (processor.openGLEnabled);
     EXPECT_TRUE (globalBool (SettingsKeys::accelerateGuiTick, false));
-    EXPECT_FALSE (ticks().contains ("GUI Acceleration")) << "no context while the editor is not on screen";
+    EXPECT_EQ (window().openGLContext.getTargetComponent(), editor.get());
+    EXPECT_TRUE (ticks().contains ("GUI Acceleration")) << "even with no context made off screen";
+
+    choose ("GUI Acceleration");
+    EXPECT_FALSE (globalBool (SettingsKeys::accelerateGuiTick, true)) << "and it can be switched off again";
+    EXPECT_EQ (window().openGLContext.getTargetComponent(), nullptr);
+    EXPECT_FALSE (ticks().contains ("GUI Acceleration"));
 }
 
 TEST_F (OptionsMenu, SwitchesWriteTheSharedFileAndReachEveryControl)
@@ -428,6 +439,50 @@ TEST_F (OptionsMenu, AToneChangeReTintsAndRebuildsTheControlsWhole)
     ASSERT_TRUE (pumpUntil ([&w] { return ! w.loadingOverlay.isVisible(); }, 20000));
     EXPECT_FLOAT_EQ (processor.brightness, 0.0f);
     EXPECT_FLOAT_EQ (processor.contrast, 0.0f);
+}
+
+// A re-tint rebuilds the controls' look whole: the meter keeps showing the
+// bypassed picture while Bypass is off, the about window, the notices and the
+// loading overlay stay above every padlock badge, and the badges of locked
+// controls come back.
+TEST_F (OptionsMenu, AReTintKeepsTheMeterPictureTheOverlaysOnTopAndTheBadges)
+{
+    auto& w = window();
+    processor.bypass->setValueNotifyingHost (0.0f);
+    w.pollProcessor();
+    ASSERT_EQ (w.outputMeter.frameCount, 1);
+
+    w.mixKnob.setLocked (true);
+    w.jitterButton.locked = true;
+    w.jitterButton.lockBadge.setVisible (true);
+    w.lfoBox.locked = true;
+    w.lfoBox.lockBadge.setVisible (true);
+    w.updateParameterLockList();
+
+    choose ("Adjust Appearance/Brightness/+20%");
+    ASSERT_TRUE (pumpUntil ([&w] { return ! w.loadingOverlay.isVisible(); }, 20000));
+    w.pollProcessor();
+
+    const auto images = processor.sharedData->getImages();
+    EXPECT_EQ (w.outputMeter.frameCount, 1);
+    EXPECT_TRUE (testing_helpers::samePixels (w.outputMeter.filmstrip, images->meterBypassedImage));
+
+    const auto n = w.getNumChildComponents();
+    EXPECT_EQ (w.getChildComponent (n - 1), &w.loadingOverlay);
+    EXPECT_EQ (w.getChildComponent (n - 2), &w.notificationWindow);
+    EXPECT_EQ (w.getChildComponent (n - 3), &w.aboutWindow);
+
+    ASSERT_TRUE (pumpUntil ([&w] { return ! w.isTimerRunning (VexaPluginWindow::lockRestoreTimerId); }, 3000));
+    EXPECT_TRUE (w.mixKnob.lockBadge.isVisible());
+    EXPECT_TRUE (w.jitterButton.lockBadge.isVisible());
+    EXPECT_TRUE (w.lfoBox.lockBadge.isVisible());
+    EXPECT_FALSE (w.inputKnob.lockBadge.isVisible());
+
+    for (auto* badge : { &w.mixKnob.lockBadge, &w.jitterButton.lockBadge })
+    {
+        EXPECT_EQ (badge->getParentComponent(), &w);
+        EXPECT_LT (w.getIndexOfChildComponent (badge), n - 3);
+    }
 }
 
 TEST_F (OptionsMenu, ClosingTheEditorDuringAReTintIsSafeAndTheNextEditorShowsTheNewTint)

@@ -3,6 +3,7 @@
 #include <juce_events/juce_events.h>
 
 #include "TestHelpers.h"
+#include "X11TestDisplay.h"
 #include "core/SettingsKeys.h"
 #include "core/SettingsStore.h"
 
@@ -56,6 +57,11 @@ int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
     testing::AddGlobalTestEnvironment (new TemporaryHome());
+
+    // Under a bare virtual display no window manager has made the atoms JUCE
+    // looks up once, when it first opens the display: made here first, any test
+    // may put a window on screen.
+    x11_testing::isAvailable();
 
     AssertionLogger logger;
     juce::Logger::setCurrentLogger (&logger);

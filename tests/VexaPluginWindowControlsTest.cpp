@@ -256,6 +256,23 @@ TEST_F (WindowControls, LfoBoxAndSharedSettings)
         EXPECT_TRUE (button->swapMouseButtons);
 }
 
+// The front frame over the LFO box: its outer outline (one pixel taller) is
+// all but clear and the inner one black, so the box closes one pixel above the
+// frame's bottom edge and the bottom row stays clear.
+TEST_F (WindowControls, LfoFrontFrameClosesThePixelAboveItsBottomEdge)
+{
+    auto& front = window.lfoBoxFront;
+    EXPECT_EQ (front.outlineColour, juce::Colour (0xff000000));
+    EXPECT_EQ (front.lowerOutlineColour, juce::Colour (0x03000000));
+
+    const auto picture = front.createComponentSnapshot (front.getLocalBounds(), false, 1.0f);
+    const auto x = front.getWidth() / 2, h = front.getHeight();
+
+    EXPECT_LT (picture.getPixelAt (x, h - 1).getAlpha(), 8) << "the outer, all but clear outline";
+    EXPECT_GT (picture.getPixelAt (x, h - 3).getAlpha(), 96) << "the inner, black one";
+    EXPECT_GT (picture.getPixelAt (x, 1).getAlpha(), 96) << "both share the top edge";
+}
+
 // Drawn without a display at full size and at twice the size, the canvas shows
 // its pictures: the two renderings agree once the larger is halved.
 TEST_F (WindowControls, RendersTheSameFaceplateAtEveryZoom)

@@ -1,11 +1,25 @@
+#include <functional>
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include "EditorTestHelpers.h"
+#include "ui/MenuPresenter.h"
+#include "ui/RealtimeModifiers.h"
 
 using namespace editor_testing;
 
 namespace
 {
+// A left-button drag event at `position` of a press at `pressedAt`.
+juce::MouseEvent dragEvent (juce::Component& component, juce::Point<float> position, juce::Point<float> pressedAt)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position,
+                             juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &component,
+                             &component, now, pressedAt, now, 1, true);
+}
+
 void setGuiAccelerationSetting (bool on)
 {
     SettingsStore store;
@@ -152,6 +166,152 @@ TEST_F (MainWindow, StickerDrivesEasterEggInTwoGestures)
         EXPECT_FLOAT_EQ (window.sticker.getAlpha(), 1.0f);
         EXPECT_EQ (processor.easterEgg->getValue(), 0.0f);
     }
+}
+
+// Whatever the user holds when the host closes the editor (a knob in the middle
+// of a drag, the sticker, a Hit switch, a drag in the LFO box) or however the
+// buttons of a press overlap, the host hears the end of every gesture it heard
+// begin, and every momentary value is back at 0.
+TEST_F (MainWindow, ClosingOrReleasingMidInteractionLeavesNoGestureOpen)
+{
+    using MK = juce::ModifierKeys;
+    const auto left = MK (MK::leftButtonModifier), right = MK (MK::rightButtonModifier);
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (VexaPluginWindow&)> act;
+        bool releasedBeforeClosing;
+    };
+
+    const Case cases[] = {
+        { "knob dragged", [&] (VexaPluginWindow& w)
+          {
+              vorel::RealtimeModifiers::Override mods (left);
+              w.mixKnob.mouseDown (mouseEvent (w.mixKnob, { 20.0f, 20.0f }));
+              w.mixKnob.mouseDrag (dragEvent (w.mixKnob, { 20.0f, 0.0f }, { 20.0f, 20.0f }));
+          }, false },
+        { "sticker held", [] (VexaPluginWindow& w) { w.mouseDown (mouseEvent (w, { 1000.0f, 420.0f })); }, false },
+        { "Hits held", [&] (VexaPluginWindow& w)
+          {
+              vorel::RealtimeModifiers::Override mods (left);
+
+              for (auto* hit : { &w.phaseHitButton, &w.ampHitButton, &w.dropOutButton })
+                  hit->mouseDown (mouseEvent (*hit, { 10.0f, 10.0f }));
+          }, false },
+        { "LFO box dragged", [] (VexaPluginWindow& w)
+          {
+              w.lfoBox.mouseDown (mouseEvent (w.lfoBox, { 40.0f, 20.0f }));
+              w.lfoBox.mouseDrag (dragEvent (w.lfoBox, { 50.0f, 20.0f }, { 40.0f, 20.0f }));
+          }, false },
+        // Left down, right down, left up, right up: JUCE sends one release,
+        // carrying the right button.
+        { "LFO box pressed with both buttons", [&] (VexaPluginWindow& w)
+          {
+              w.lfoBox.mouseDown (mouseEvent (w.lfoBox, { 40.0f, 20.0f }, 1, left));
+              w.lfoBox.mouseUp (mouseEvent (w.lfoBox, { 40.0f, 20.0f }, 1, right));
+          }, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        vorel::MenuPresenter::Override menus;
+        RecordingHost host (processor);
+
+        const auto checkEveryGestureEnded = [&] (const char* when)
+        {
+            std::map<juce::String, int> open;
+
+            for (const auto& e : host.events)
+            {
+                if (e.kind == 'b')
+                {
+                    ++open[e.name];
+                }
+                else if (e.kind == 'e')
+                {
+                    EXPECT_GE (--open[e.name], 0) << c.name << ", " << when << ": " << host.describe();
+                }
+            }
+
+            for (const auto& [name, count] : open)
+                EXPECT_EQ (count, 0) << c.name << ", " << when << ": " << name << " in " << host.describe();
+
+            for (auto* momentary : { processor.phaseHit, processor.ampHit, processor.dropOut, processor.easterEgg })
+                EXPECT_EQ (momentary->getValue(), 0.0f) << c.name << ", " << when << ": " << momentary->getName (50);
+        };
+
+        {
+            VexaEditor editor (processor);
+            c.act (*editor.getWindow());
+            EXPECT_FALSE (host.events.empty()) << c.name << ": the press reached the host";
+
+            if (c.releasedBeforeClosing)
+                checkEveryGestureEnded ("released");
+        }
+
+        checkEveryGestureEnded ("closed");
+        pumpMessages (20);
+        checkEveryGestureEnded ("after the close");
+    }
+}
+
+// A press in the LFO box whose drag came back to the press pixel was a drag:
+// only a press that never moved opens the wave menu.
+TEST_F (MainWindow, LfoBoxOpensItsWaveMenuOnlyForAPressThatNeverMoved)
+{
+    VexaEditor editor (processor);
+    auto& box = editor.getWindow()->lfoBox;
+    vorel::MenuPresenter::Override menus;
+
+    const juce::Point<float> press { 40.0f, 20.0f };
+
+    box.mouseDown (mouseEvent (box, press));
+    box.mouseDrag (dragEvent (box, { 46.0f, 20.0f }, press));
+    box.mouseDrag (dragEvent (box, press, press));
+    box.mouseUp (dragEvent (box, press, press));
+    EXPECT_TRUE (menus.shown.empty());
+
+    box.mouseDown (mouseEvent (box, press));
+    box.mouseUp (mouseEvent (box, press));
+    ASSERT_EQ (menus.shown.size(), 1u);
+    EXPECT_EQ (menus.shown[0].target, &box);
+}
+
+// The editor closes while the delete question (a real alert window) and the
+// save dialog (a real file chooser) are open: the chooser goes with it, and the
+// alert's later answer reaches nothing, so the preset stays.
+TEST_F (MainWindow, ClosingWithARealAlertAndARealFileChooserOpenIsSafe)
+{
+    auto* modal = juce::ModalComponentManager::getInstance();
+    const auto modalBefore = modal->getNumModalComponents();
+
+    auto editor = std::make_unique<VexaEditor> (processor);
+    auto& window = *editor->getWindow();
+    const auto preset = window.presetBox.getPresetsFolder().getChildFile ("Closing.qmp");
+    ASSERT_EQ (processor.savePresetFile (preset.getFullPathName()), juce::String());
+    window.presetBox.showPreset (preset.getFullPathName(), false);
+
+    window.deletePresetButton.onClick();
+    ASSERT_TRUE (pumpUntil ([&] { return modal->getNumModalComponents() == modalBefore + 1; }, 3000));
+    juce::Component::SafePointer<juce::Component> alert (modal->getModalComponent (0));
+    ASSERT_NE (dynamic_cast<juce::AlertWindow*> (alert.getComponent()), nullptr);
+
+    window.savePresetButton.onClick();
+    ASSERT_NE (window.fileChooser, nullptr);
+    ASSERT_TRUE (pumpUntil ([&] { return modal->getNumModalComponents() == modalBefore + 2; }, 3000));
+
+    editor.reset();
+    pumpMessages (50);
+    EXPECT_EQ (modal->getNumModalComponents(), modalBefore + 1) << "the chooser went with the editor";
+
+    ASSERT_NE (alert.getComponent(), nullptr);
+    alert->exitModalState (1); // OK: delete
+    pumpMessages (50);
+
+    EXPECT_TRUE (preset.existsAsFile());
+    EXPECT_EQ (modal->getNumModalComponents(), modalBefore);
+    preset.deleteFile();
 }
 
 // Two editors on one processor each build a complete window of their own.
