@@ -66,7 +66,13 @@ FrequencyReadout FrequencyReadout::forFrequency (double frequencyHz)
 
     for (const auto& row : rows)
     {
-        if (shown < row.below)
+        // The row follows the frequency itself, save at 10, 1000 and 10000,
+        // where the rounded text has one more digit than the row below expects.
+        // Just below 20 the text reads "20.00", which the 10-to-20 row shows as
+        // 20.0; the 20-to-100 row would drop the point.
+        const auto value = row.below == 20.0 ? frequencyHz : shown;
+
+        if (value < row.below)
         {
             auto& d = readout.digits;
             d[0] = row.leadingZero ? juce::String ("0") : s.substring (0, 1);

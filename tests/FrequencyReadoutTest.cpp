@@ -48,7 +48,8 @@ TEST (FormatFrequency, WritesEachRangeWithItsPrecision)
 }
 
 // Every row of the readout and both sides of every boundary, including the
-// values that rounding carries over a boundary: the row follows the text.
+// values that rounding carries over a boundary: at 10, 1000 and 10000 the row
+// follows the text, at 20 the frequency.
 TEST (FrequencyReadout, ShowsEachFrequencyInItsRow)
 {
     struct Case { double hz; const char* digits; Point point; };
@@ -63,7 +64,8 @@ TEST (FrequencyReadout, ShowsEachFrequencyInItsRow)
         { 10.0, "1|0|0", Point::afterSecondDigit },
         { 15.43, "1|5|4", Point::afterSecondDigit },
         { 19.99, "1|9|9", Point::afterSecondDigit },
-        { 19.996, "0|2|0", Point::hidden },           // written 20.00: reads 20
+        { 19.996, "2|0|0", Point::afterSecondDigit }, // written 20.00: reads 20.0 in its own row
+        { 19.9999, "2|0|0", Point::afterSecondDigit },
         { 20.0, "0|2|0", Point::hidden },
         { 45.0, "0|4|5", Point::hidden },
         { 99.9, "0|9|9", Point::hidden },

@@ -66,7 +66,7 @@ TEST_F (WindowDisplays, TheReadoutShowsTheShiftedFrequency)
     struct Case { double hz; const char* digits; Point point; };
     const Case cases[] {
         { 0.05, "000", afterSecond }, { 5.43, "054", afterSecond }, { 9.99, "099", afterSecond },
-        { 9.997, "100", afterSecond }, { 15.43, "154", afterSecond }, { 19.997, "020", none },
+        { 9.997, "100", afterSecond }, { 15.43, "154", afterSecond }, { 19.997, "200", afterSecond },
         { 20.0, "020", none }, { 45.0, "045", none }, { 99.5, "099", none }, { 100.0, "100", none },
         { 440.0, "440", none }, { 998.0, "998", none }, { 999.6, "10k", afterFirst }, { 4500.0, "45k", afterFirst },
         { 9960.0, "10k", none }, { 10000.0, "10k", none }, { 22000.0, "10k", none },
