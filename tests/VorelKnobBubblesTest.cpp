@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -179,6 +180,52 @@ TEST_F (BubbleTest, WheelAndDoubleClickShowTheBubbleForAWhile)
     // Leaving the knob hides it too.
     knob.mouseExit (mouseAt (knob, 5, 5));
     ASSERT_TRUE (dispatchUntil ([this] { return ! knob.bubble->isVisible(); }, 1500));
+}
+
+// Each way a bubble or the value box closes waits its own time before the
+// fade: read from the timer itself right after the action.
+TEST_F (BubbleTest, EveryHideWaitsItsOwnTime)
+{
+    setUpLikeTheEditor (processor.mix);
+    leftPress();
+    leftRelease(); // the value bubble now exists
+
+    const auto valueBubble = [this]() -> juce::Timer& { return *knob.bubble; };
+    const auto valueBox = [this]() -> juce::Timer& { return *knob.editBubble; };
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> act;
+        std::function<juce::Timer&()> timer;
+        int intervalMs;
+    };
+
+    const Case cases[] = {
+        { "release", [this] { leftPress(); leftRelease(); }, valueBubble, 500 },
+        { "mouse leaves", [this] { knob.mouseExit (mouseAt (knob, 5, 5)); }, valueBubble, 500 },
+        { "double click", [this] { knob.mouseDoubleClick (mouseAt (knob, 5, 5)); }, valueBubble, 600 },
+        { "press beside the open box", [this] { shiftClick(); leftPress(); }, valueBox, 250 },
+        { "press without the bubble", [this]
+          {
+              shiftClick();
+              knob.bubbleMode = 1;
+              leftPress();
+              knob.bubbleMode = 2;
+          }, valueBox, 150 },
+        { "escape", [this] { shiftClick(); knob.editBubble->textEditorEscapeKeyPressed (knob.editBubble->editor); }, valueBox, 250 },
+        { "focus lost", [this] { shiftClick(); knob.editBubble->textEditorFocusLost (knob.editBubble->editor); }, valueBox, 500 },
+    };
+
+    for (const auto& c : cases)
+    {
+        c.act();
+        auto& timer = c.timer();
+        EXPECT_TRUE (timer.isTimerRunning()) << c.name;
+        EXPECT_EQ (timer.getTimerInterval(), c.intervalMs) << c.name;
+        leftRelease();
+        timer.stopTimer();
+    }
 }
 
 TEST_F (BubbleTest, FadeInOnlyStartsFromTransparentAndSetTextEndsARunningFade)
@@ -378,6 +425,44 @@ TEST_F (BubbleTest, EscapeFocusLossAndTheWindowsClickCloseTheBoxWithoutApplying)
 
     EXPECT_TRUE (host.events.empty()) << "nothing typed reached the host";
     EXPECT_FLOAT_EQ (processor.mix->getValue(), 0.5f);
+}
+
+// On screen the box fades out for 300 ms after it closes; opening it again
+// meanwhile (shift-click or "Edit Value") shows it at once, ready for the keys,
+// and it stays shown after the old fade would have ended.
+TEST_F (BubbleTest, ValueBoxReopenedWhileFadingOutShowsAgain)
+{
+    setUpLikeTheEditor (processor.mix);
+    window.addToDesktop (0);
+    window.setVisible (true);
+
+    for (const auto reopen : { "shift-click", "Edit Value" })
+    {
+        shiftClick();
+        auto& box = *knob.editBubble;
+        ASSERT_TRUE (dispatchUntil ([&] { return box.getAlpha() > 0.9f; }, 1500)) << reopen;
+
+        box.textEditorEscapeKeyPressed (box.editor);
+        ASSERT_TRUE (dispatchUntil ([&] { return ! box.isVisible(); }, 1500)) << reopen;
+        ASSERT_GT (box.getAlpha(), 0.0f) << reopen << ": the fade-out is still running";
+
+        if (std::string (reopen) == "shift-click")
+            shiftClick();
+        else
+            knob.handleMenuResult (VorelKnob::editValueItem);
+
+        EXPECT_TRUE (box.isShowing()) << reopen;
+        EXPECT_EQ (box.editor.getHighlightedRegion(), juce::Range<int> (0, box.editor.getText().length())) << reopen;
+
+        dispatchFor (450);
+        EXPECT_TRUE (box.isShowing()) << reopen;
+        EXPECT_NEAR (box.getAlpha(), 0.94f, 0.01f) << reopen;
+
+        box.fadeOut();
+        ASSERT_TRUE (dispatchUntil ([&] { return box.getAlpha() == 0.0f; }, 1500)) << reopen;
+    }
+
+    window.removeFromDesktop();
 }
 
 TEST_F (BubbleTest, DraggingHidesTheValueBoxAtOnce)

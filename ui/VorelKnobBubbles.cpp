@@ -131,6 +131,11 @@ VorelKnob::VorelBubbleEditValueKnob::~VorelBubbleEditValueKnob()
 
 void VorelKnob::VorelBubbleEditValueKnob::setText (const juce::String& newText)
 {
+    // A fade-out still running keeps the box hidden at its old alpha, which no
+    // fade-in starts from: it ends at once, so the box opened again shows and
+    // takes the keys.
+    animator.cancelAnimation (this, true);
+
     const auto width = owner.editBubbleWidth > 0 ? owner.editBubbleWidth : juce::jmax (owner.getWidth(), 50);
     setBounds (owner.getX() + static_cast<int> (owner.bubbleOffsetX) - (width - owner.getWidth()) / 2,
                owner.getY() + 5 + static_cast<int> (owner.bubbleOffsetY) + owner.getHeight(),
