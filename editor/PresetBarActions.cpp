@@ -77,6 +77,8 @@ juce::File PresetBarActions::getSaveStartFile() const
         && ! current.toLowerCase().contains (PresetBarTexts::factoryMarker.toString()))
         return juce::File (current);
 
+    // Otherwise the user folder with the current preset's file name; with no
+    // current preset the name is empty and the dialog opens inside the folder.
     const auto fileName = current.fromLastOccurrenceOf ("/", false, false);
     return juce::File (presetBox.getPresetsFolder().getFullPathName() + PresetBarTexts::userSubFolder.toString() + fileName);
 }
@@ -86,7 +88,14 @@ void PresetBarActions::savePresetAs()
     if (chooseSaveFile == nullptr)
         return;
 
-    chooseSaveFile (getSaveStartFile(), [safeOwner = owner, this] (const juce::File& chosen)
+    // A dialog given a folder that does not exist would take its name for the
+    // file name: the user folder is made first.
+    const auto start = getSaveStartFile();
+
+    if (presetBox.getCurrentPresetPath().isEmpty())
+        start.createDirectory();
+
+    chooseSaveFile (start, [safeOwner = owner, this] (const juce::File& chosen)
     {
         if (safeOwner != nullptr)
             onSaveFileChosen (chosen);

@@ -353,7 +353,7 @@ TEST_F (PresetBox, TrustsOnlyRegularPresetFilesOfTheScannedTree)
         { "listed preset", listed.getFullPathName(), true },
         { "preset behind a folder link", root.getChildFile ("Shared/Far.qmp").getFullPathName(), true },
         { "the link's target as listed", viaLink.getFullPathName(), true },
-        { "file link leading outside", root.getChildFile ("Alias.qmp").getFullPathName(), false },
+        { "file link leading outside, as listed", root.getChildFile ("Alias.qmp").getFullPathName(), true },
         { "outside the folder", stranger.getFullPathName(), false },
         { "dot-dot out of the folder", root.getFullPathName() + juce::String::repeatedString ("/..", 32) + stranger.getFullPathName(), false },
         { "not a preset", pathOf ("Sub/Text.txt"), false },
@@ -366,6 +366,11 @@ TEST_F (PresetBox, TrustsOnlyRegularPresetFilesOfTheScannedTree)
 
     for (const auto& c : cases)
         EXPECT_EQ (box.isTrustedPresetPath (c.path), c.trusted) << c.name;
+
+    // The list holds what loads: the link, never the pipe or the folder.
+    EXPECT_TRUE (box.getPresetPaths().contains (root.getChildFile ("Alias.qmp").getFullPathName()));
+    EXPECT_FALSE (box.getPresetPaths().contains (pathOf ("Pipe.qmp")));
+    EXPECT_FALSE (box.getPresetPaths().contains (pathOf ("Dir.qmp")));
 }
 
 TEST (FolderOpener, OpensOnlyExistingFoldersThroughTheLauncher)

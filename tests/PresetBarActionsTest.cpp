@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "ChainTestHelpers.h"
 #include "core/SettingsStore.h"
@@ -125,6 +127,11 @@ TEST_F (PresetBarTest, SaveDialogStartsOnlyOnAPresetTheBoxVouchesFor)
         choose ({});
     }
 
+    // With no current preset the dialog opens in the user folder, which exists
+    // by then, so that no "User" stands in the name field.
+    EXPECT_TRUE (root.getChildFile ("User").isDirectory());
+    EXPECT_EQ (root.getChildFile ("User").getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+
     EXPECT_TRUE (messages.isEmpty());
     EXPECT_TRUE (questions.empty());
 }
@@ -248,6 +255,42 @@ TEST_F (PresetBarTest, DeleteRefusesWhatIsNotAPresetOfTheFolderAndReportsATrashF
 
     EXPECT_TRUE (kept.existsAsFile());
     EXPECT_EQ (messages, juce::StringArray (PresetBarTexts::deleteFailedTitle.toString() + ": trash is full"));
+}
+
+// A preset kept elsewhere and linked into the folder is listed, loads, and is
+// deleted as the link: the trash receives the link and the file stays. A pipe
+// named like a preset is not listed at all.
+TEST_F (PresetBarTest, ALinkedPresetLoadsAndIsDeletedAsTheLink)
+{
+    const auto elsewhere = juce::File::createTempFile ("vexa-elsewhere");
+    elsewhere.createDirectory();
+    processor->mix->setValueNotifyingHost (0.25f);
+    const auto target = elsewhere.getChildFile ("Kept.qmp");
+    ASSERT_EQ (processor->savePresetFile (target.getFullPathName()), juce::String());
+    processor->mix->setValueNotifyingHost (1.0f);
+
+    const auto link = root.getChildFile ("Linked.qmp");
+    ASSERT_EQ (symlink (target.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (mkfifo (root.getChildFile ("Pipe.qmp").getFullPathName().toRawUTF8(), 0600), 0);
+
+    box.rebuildMenu (false);
+    EXPECT_EQ (box.getPresetPaths(), juce::StringArray (link.getFullPathName()));
+
+    box.handleMenuResult (1);
+    ASSERT_TRUE (actions->loadChosenPreset());
+    EXPECT_FLOAT_EQ (processor->mix->getValue(), 0.25f);
+    EXPECT_TRUE (messages.isEmpty());
+
+    actions->confirmDeletePreset();
+    ASSERT_EQ (questions.size(), 1u);
+    answer (true);
+
+    EXPECT_FALSE (link.isSymbolicLink());
+    EXPECT_TRUE (trashed ("Linked.qmp").isSymbolicLink());
+    EXPECT_TRUE (target.existsAsFile()) << "the target is not touched";
+    EXPECT_TRUE (messages.isEmpty());
+
+    elsewhere.deleteRecursively();
 }
 
 TEST_F (PresetBarTest, APresetThatDoesNotLoadKeepsTheOldNameAndSaysSo)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <unistd.h>
 
 #include "ui/UserTrash.h"
 
@@ -70,6 +71,41 @@ TEST_F (UserTrashTest, MovesTheFileWithAnInfoFileThatRestoresIt)
     // The trash is private to the user.
     EXPECT_EQ (trash().getParentDirectory(), dataHome);
     EXPECT_TRUE (trash().getChildFile ("files").isDirectory());
+}
+
+// A link is trashed as the link, also when the trash lies on another file
+// system (the shared-memory one, where there is one): its target stays as it
+// was, and the link in the trash still names it.
+TEST_F (UserTrashTest, ALinkGoesToTheTrashAsALinkAndItsTargetStays)
+{
+    const auto target = scratch.getChildFile ("elsewhere/Kept.qmp");
+    target.getParentDirectory().createDirectory();
+    ASSERT_TRUE (target.replaceWithText ("preset body"));
+
+    const auto otherFileSystem = juce::File ("/dev/shm");
+    const auto otherDataHome = otherFileSystem.isDirectory() ? otherFileSystem.getNonexistentChildFile ("vexa-trash", "")
+                                                             : juce::File();
+
+    for (const auto& home : { dataHome, otherDataHome })
+    {
+        if (home == juce::File())
+            continue;
+
+        setenv ("XDG_DATA_HOME", home.getFullPathName().toRawUTF8(), 1);
+        const auto link = work.getChildFile ("Linked.qmp");
+        ASSERT_EQ (symlink (target.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+
+        ASSERT_TRUE (UserTrash::moveToTrash (link).wasOk()) << home.getFullPathName();
+
+        const auto trashed = home.getChildFile ("Trash/files/Linked.qmp");
+        EXPECT_FALSE (link.isSymbolicLink()) << home.getFullPathName();
+        EXPECT_TRUE (trashed.isSymbolicLink()) << home.getFullPathName();
+        EXPECT_EQ (trashed.getLinkedTarget(), target) << home.getFullPathName();
+        EXPECT_EQ (target.loadFileAsString(), "preset body") << home.getFullPathName();
+
+        if (home != dataHome)
+            home.deleteRecursively();
+    }
 }
 
 TEST_F (UserTrashTest, SameNameTwiceKeepsBothFiles)

@@ -138,7 +138,10 @@ void ComboboxSubmenu::addPresetItems (juce::PopupMenu& target, const juce::File&
         if (isFull())
             return;
 
-        if (! file.getFileName().endsWith (PresetPaths::getExtension()))
+        // Only what can be loaded is listed: a regular file or a link to one,
+        // never a pipe or a device that merely carries the name.
+        if (! file.getFileName().endsWith (PresetPaths::getExtension())
+            || ! PresetPaths::isRegularFile (file.getFullPathName()))
             continue;
 
         const auto id = nextItemId++;
@@ -252,6 +255,11 @@ juce::String ComboboxSubmenu::getCurrentPresetPath() const
 
 bool ComboboxSubmenu::isTrustedPresetPath (const juce::String& path) const
 {
+    // The user chose it from the list, under this very path: a link to a file
+    // kept elsewhere loads, and is deleted as the link it is.
+    if (presetPaths.contains (path) && PresetPaths::isRegularFile (path))
+        return true;
+
     if (PresetPaths::isPresetInFolder (path, getPresetsFolder()))
         return true;
 

@@ -72,10 +72,12 @@ public:
     // Where the scan starts (the settings store's presets folder).
     juce::File getPresetsFolder() const;
 
-    // True for a regular preset file that lies, on canonical paths, inside the
-    // presets folder or directly in a folder that the last scan listed (a linked
-    // sub-folder's target among them): the only files that the window's preset
-    // actions load, save over or delete.
+    // True for what the last scan listed while it is still a regular file or a
+    // link to one (a link is deleted as a link, its target untouched), and for
+    // any other path from outside that is a regular preset file lying, on
+    // canonical paths, inside the presets folder or directly in a folder that
+    // the last scan listed (a linked sub-folder's target among them): the only
+    // files that the window's preset actions load, save over or delete.
     bool isTrustedPresetPath (const juce::String& path) const;
 
     // How "Open presets folder" shows the folder; tests replace it.

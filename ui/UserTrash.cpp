@@ -1,6 +1,7 @@
 #include "ui/UserTrash.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -64,11 +65,36 @@ juce::String candidateName (const juce::File& file, int attempt)
     return file.getFileNameWithoutExtension() + " " + juce::String (attempt + 1) + file.getFileExtension();
 }
 
+// A link goes to the trash as a link: a new one with the same text there,
+// then the old one removed. Its target is never read nor touched.
+bool relinkThenRemove (const juce::File& link, const juce::File& destination)
+{
+    char text[PATH_MAX];
+    const auto length = ::readlink (link.getFullPathName().toRawUTF8(), text, sizeof (text) - 1);
+
+    if (length <= 0)
+        return false;
+
+    text[length] = 0;
+
+    if (::symlink (text, destination.getFullPathName().toRawUTF8()) != 0)
+        return false;
+
+    if (::unlink (link.getFullPathName().toRawUTF8()) == 0)
+        return true;
+
+    ::unlink (destination.getFullPathName().toRawUTF8());
+    return false;
+}
+
 // Across file systems a rename cannot move the file: copy it into the trash,
 // check the copy, and only then remove the original.
 bool copyThenRemove (const juce::File& file, const juce::File& destination)
 {
-    if (file.isSymbolicLink() || ! file.existsAsFile() || ! file.copyFileTo (destination))
+    if (file.isSymbolicLink())
+        return relinkThenRemove (file, destination);
+
+    if (! file.existsAsFile() || ! file.copyFileTo (destination))
         return false;
 
     juce::MemoryBlock original, copy;
