@@ -298,9 +298,12 @@ TEST_F (LfoBoxTest, WaveMenuChoiceChangesTheShapeAndDismissingChangesNothing)
 //==============================================================================
 TEST_F (LfoBoxTest, LockMenuAndItsMessages)
 {
+    // The box's lock item shows the padlock of the state it is in.
+    const auto colour = box.findColour (juce::Label::textColourId);
     box.buildLockMenu();
     EXPECT_EQ (describeMenu (box.lockMenu),
                expected ({ "Parameter Lock >", "  5 Lock [icon]", "  ---", "  7 Lock All", "  8 Unlock All" }));
+    EXPECT_EQ (padlockShown (box.lockMenu, LFOBoxComponent::lockItem, colour), "open");
 
     box.handleLockMenuResult (LFOBoxComponent::lockItem);
     EXPECT_TRUE (box.locked);
@@ -309,6 +312,7 @@ TEST_F (LfoBoxTest, LockMenuAndItsMessages)
     box.buildLockMenu();
     EXPECT_EQ (describeMenu (box.lockMenu),
                expected ({ "Parameter Lock >", "  6 Unlock [icon]", "  ---", "  7 Lock All", "  8 Unlock All" }));
+    EXPECT_EQ (padlockShown (box.lockMenu, LFOBoxComponent::unlockItem, colour), "closed");
 
     box.handleLockMenuResult (LFOBoxComponent::unlockItem);
     EXPECT_FALSE (box.locked);

@@ -98,7 +98,7 @@ TEST_F (EditorShell, ZoomIsSavedLaterOrWhenTheEditorCloses)
     {
         VexaEditor editor (processor);
         EXPECT_TRUE (editor.isTimerRunning());
-        EXPECT_EQ (editor.getTimerInterval(), VexaEditor::saveDelayMs);
+        EXPECT_EQ (editor.getTimerInterval(), 1500);
     }
     EXPECT_LT (savedZoom(), 0.0) << "an untouched editor closed at once saves nothing";
 
@@ -142,7 +142,7 @@ TEST_F (EditorShell, ALongDragSavesInItsMiddle)
     pumpUntil ([&editor] { return ! editor.isTimerRunning(); }, 500);
     editor.setSize (1400, 582);
     EXPECT_TRUE (editor.isTimerRunning());
-    EXPECT_EQ (editor.getTimerInterval(), VexaEditor::saveDelayMs);
+    EXPECT_EQ (editor.getTimerInterval(), 1500);
 }
 
 // A double click on the resize corner returns to 100 % within 100 ms and saves,
@@ -158,10 +158,10 @@ TEST_F (EditorShell, DoubleClickOnTheCornerReturnsToFullSize)
     corner->mouseDown (mouseEvent (*corner, { 3.0f, 3.0f }, 1));
     editor.mouseDown (mouseEvent (*corner, { 3.0f, 3.0f }, 1));
     editor.mouseDown (mouseEvent (*window, { 500.0f, 300.0f }, 2));
-    EXPECT_EQ (editor.getTimerInterval(), VexaEditor::saveDelayMs);
+    EXPECT_EQ (editor.getTimerInterval(), 1500);
 
     editor.mouseDown (mouseEvent (*corner, { 3.0f, 3.0f }, 2));
-    EXPECT_EQ (editor.getTimerInterval(), VexaEditor::resetDelayMs);
+    EXPECT_EQ (editor.getTimerInterval(), 100);
     EXPECT_EQ (editor.getWidth(), 1756) << "nothing happens before the timer";
 
     ASSERT_TRUE (pumpUntil ([&editor] { return ! editor.isTimerRunning(); }, 2000));
@@ -170,6 +170,33 @@ TEST_F (EditorShell, DoubleClickOnTheCornerReturnsToFullSize)
     EXPECT_EQ (processor.uiScale, 1.0);
     EXPECT_FLOAT_EQ (window->getTransform().mat00, 1.0f);
     EXPECT_EQ (savedZoom(), 1.0);
+}
+
+// The same through the system's mouse on a real window: two quick clicks on
+// the corner reach the editor's mouse listener as a double click.
+TEST_F (EditorShell, ARealDoubleClickOnTheCornerReturnsToFullSize)
+{
+    processor.uiScale = 1.5;
+    VexaEditor editor (processor);
+    auto* corner = editor.getResizeCorner();
+    ASSERT_NE (corner, nullptr);
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    ASSERT_EQ (editor.getWidth(), 1756);
+
+    const auto spot = corner->getLocalBounds().getCentre().toFloat();
+
+    for (int click = 0; click < 2; ++click)
+    {
+        systemMouse (*corner, spot, juce::ModifierKeys::leftButtonModifier);
+        systemMouse (*corner, spot, {});
+    }
+
+    EXPECT_EQ (editor.getTimerInterval(), 100);
+    ASSERT_TRUE (pumpUntil ([&editor] { return ! editor.isTimerRunning(); }, 2000));
+    EXPECT_EQ (editor.getWidth(), 1171);
+    EXPECT_EQ (processor.uiScale, 1.0);
+    editor.removeFromDesktop();
 }
 
 // The editor listens to presses on its corner and its window, nested children

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "EditorTestHelpers.h"
 #include "ui/VorelButton.h"
@@ -139,4 +140,90 @@ TEST_F (HeaderBar, RandomiserTellsNoOneOfTheWaveHonoursTheLfoLockAndLeavesThePow
         EXPECT_EQ (processor.bypass->getValue(), bypassBefore);
         EXPECT_FALSE (host.describe().contains (waveName)) << host.describe();
     }
+}
+
+// The randomiser button on the real window: every unlocked knob lands on a
+// hundredth below 1 (or its own step), the levels in their safe ranges, the
+// limiter on; locked knobs and switches, the power switch and the step switches
+// keep what they had.
+TEST_F (HeaderBar, TheRandomiserMovesOnlyWhatItMayAndKeepsTheLevelsSafe)
+{
+    const auto near = [] (double a, double b) { return std::abs (a - b) < 1e-9; };
+
+    window.jitterDegKnob.setLocked (true);
+    window.jitterButton.locked = true;
+    window.updateParameterLockList();
+
+    processor.jitterDeg->setValueNotifyingHost (0.123f);
+    processor.jitter->setValueNotifyingHost (1.0f);
+    processor.bypass->setValueNotifyingHost (1.0f);
+    processor.outputLimiter->setValueNotifyingHost (0.0f);
+    const int steps[] = { 1, 0, 0, 1, 1, 0, 1, 0 };
+
+    for (int n = 0; n < 8; ++n)
+        processor.sequencerSteps[n] = steps[n];
+
+    // The poll would put the parameters' values back into the knobs.
+    window.stopTimer (VexaPluginWindow::pollTimerId);
+    window.refreshControls();
+
+    bool sawSwitchOff = false, sawSwitchOn = false;
+
+    for (int seed = 1; seed <= 12; ++seed)
+    {
+        window.rng.setSeed (seed);
+        window.randomizerButton.onClick();
+        editor_testing::pumpMessages (30);
+
+        for (auto* knob : window.knobs)
+        {
+            const auto value = knob->getValue();
+            const auto name = knob->parameter->getName (50);
+
+            if (knob == &window.jitterDegKnob)
+                EXPECT_NEAR (processor.jitterDeg->getValue(), 0.123f, 1e-6f) << "locked";
+            else if (knob == &window.inputKnob || knob == &window.outputKnob)
+                EXPECT_TRUE (value >= 0.2 - 1e-6 && value < 0.5) << name << " " << value;
+            else if (knob == &window.mixKnob)
+                EXPECT_TRUE (value >= 0.3 - 1e-6 && value < 1.0) << name << " " << value;
+            else if (knob->getInterval() == 0.0)
+                EXPECT_TRUE (value < 1.0 && near (value * 100.0, std::round (value * 100.0))) << name << " " << value;
+            else
+                EXPECT_TRUE (near (value / knob->getInterval(), std::round (value / knob->getInterval())))
+                    << name << " " << value;
+        }
+
+        EXPECT_EQ (processor.jitter->getValue(), 1.0f) << "locked";
+        EXPECT_EQ (processor.bypass->getValue(), 1.0f) << "the power switch";
+        EXPECT_EQ (processor.outputLimiter->getValue(), 1.0f);
+
+        for (int n = 0; n < 8; ++n)
+            EXPECT_EQ (processor.sequencerSteps[n].load(), steps[n]) << "step " << n;
+
+        (processor.freqShifter->getValue() < 0.5f ? sawSwitchOff : sawSwitchOn) = true;
+    }
+
+    EXPECT_TRUE (sawSwitchOff && sawSwitchOn) << "an unlocked switch is tossed";
+}
+
+// A notice the news feed flags shows on the header's badge of the next editor.
+TEST_F (HeaderBar, TheBadgeShowsWhatTheNewsFeedFlags)
+{
+    EXPECT_EQ (window.notificationBadge.count, 0);
+    const auto unflagged = window.notificationBadge.createComponentSnapshot (window.notificationBadge.getLocalBounds());
+
+    const auto cache = SettingsStore().getNewsFile();
+    ASSERT_TRUE (cache.getParentDirectory().createDirectory());
+    ASSERT_TRUE (cache.replaceWithText ("<QUILLMOOR_NEWSFILE version=\"99.0.0\" typ=\"update\"/>\n"));
+    processor.notifications.parseNewsFile();
+    ASSERT_TRUE (processor.notifications.hasNewNotice());
+
+    VexaEditor next (processor);
+    auto& badge = next.getWindow()->notificationBadge;
+    EXPECT_EQ (badge.count, 1);
+    EXPECT_TRUE (badge.isVisible());
+    EXPECT_FALSE (testing_helpers::samePixels (badge.createComponentSnapshot (badge.getLocalBounds()), unflagged))
+        << "the count is drawn";
+
+    cache.deleteFile();
 }

@@ -90,6 +90,93 @@ TEST_F (WindowPolling, TripModulatedKnobsShowTheModulatedValue)
     }
 }
 
+// Freq Shifter Hz, Harmonic 2nd and Harmonic 3rd each follow their own
+// switch (one harmonic on and the other off while Trip modulates both), Noise
+// has none; a knob the user holds shows neither the modulated value nor the
+// parameter's.
+TEST_F (WindowPolling, EachTripRowFollowsItsOwnSwitchAndLeavesAHeldKnobAlone)
+{
+    auto& p = processor;
+
+    struct Row
+    {
+        const char* name;
+        vorel::VorelKnob& knob;
+        juce::AudioProcessorParameter* value;
+        juce::AudioProcessorParameter* section;
+        juce::AudioProcessorParameter* amount;
+        std::atomic<float>& modulated;
+        float modulatedValue;
+    };
+
+    Row rows[] = {
+        { "Freq Shifter Hz", window.freqShifterHzKnob, p.freqShifterHz, p.freqShifter, p.tripFreqShifter, p.modulatedShifterHz, 0.61f },
+        { "Harmonic 2nd", window.harmonic2ndKnob, p.harmonic2nd, p.harmonic2ndBypass, p.tripHarmonic2nd, p.modulatedHarmonic2nd, 0.62f },
+        { "Harmonic 3rd", window.harmonic3rdKnob, p.harmonic3rd, p.harmonic3rdBypass, p.tripHarmonic3rd, p.modulatedHarmonic3rd, 0.63f },
+        { "Noise", window.noiseKnob, p.noise, nullptr, p.tripNoise, p.modulatedNoise, 0.64f },
+    };
+
+    set (p.tripEnable, 1.0f);
+
+    for (auto& row : rows)
+    {
+        set (row.value, 0.2f);
+        set (row.amount, 0.8f);
+        row.modulated = row.modulatedValue;
+    }
+
+    // Each switch on alone: its own row shows the modulation, the other
+    // switched rows their values, Noise always the modulation.
+    for (const auto& on : rows)
+    {
+        for (const auto& row : rows)
+            if (row.section != nullptr)
+                set (row.section, &row == &on ? 1.0f : 0.0f);
+
+        window.pollProcessor();
+
+        for (const auto& row : rows)
+        {
+            const auto modulated = row.section == nullptr || &row == &on;
+            EXPECT_NEAR (row.knob.getValue(), modulated ? row.modulatedValue : 0.2, 1e-6)
+                << row.name << " with only " << on.name << " switched on";
+        }
+    }
+
+    // Zero depth shows the value, switch or no switch.
+    for (const auto& row : rows)
+    {
+        if (row.section != nullptr)
+            set (row.section, 1.0f);
+
+        set (row.amount, 0.5f);
+    }
+
+    window.pollProcessor();
+
+    for (const auto& row : rows)
+        EXPECT_NEAR (row.knob.getValue(), 0.2, 1e-6) << row.name << " at zero depth";
+
+    // A knob held with the real mouse keeps what it showed when it was taken.
+    set (p.tripHarmonic2nd, 0.8f);
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    auto& held = window.harmonic2ndKnob;
+    const auto centre = held.getLocalBounds().getCentre().toFloat();
+
+    systemMouse (held, centre, juce::ModifierKeys::leftButtonModifier);
+    ASSERT_TRUE (held.isMouseButtonDown());
+    const auto shownWhenTaken = held.getValue();
+    set (p.harmonic2nd, 0.9f);
+    window.pollProcessor();
+    EXPECT_EQ (held.getValue(), shownWhenTaken);
+
+    systemMouse (held, centre, {});
+    window.pollProcessor();
+    EXPECT_NEAR (held.getValue(), 0.62, 1e-6) << "let go, it shows the modulation again";
+    editor.removeFromDesktop();
+}
+
 // The meter shows twice the follower's reading; the limiter light starts at a
 // reading of 0.1 while the limiter is on; with Bypass off both are dark and
 // the meter shows its single bypassed picture.

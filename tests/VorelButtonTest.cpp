@@ -217,13 +217,21 @@ TEST_F (ButtonTest, MenuAnswerReachesTheButtonOnlyWhileItLives)
         b->mouseDown (mouseAt (*b, 5, 5, MK::rightButtonModifier));
     }
 
+    ActionRecord owner;
+    b->addActionListener (&owner);
+
     ASSERT_EQ (menus.shown.size(), 2u);
     menus.shown[0].callback (VorelButton::lockItem);
     EXPECT_TRUE (b->locked);
+    EXPECT_TRUE (b->lockBadge.isVisible());
+    ASSERT_TRUE (dispatchUntil ([&owner] { return owner.messages.size() == 1; }));
+    EXPECT_EQ (owner.messages[0], "LockParameterUpdate");
 
+    // The second menu is answered after its button is gone: nothing happens.
     b.reset();
-    menus.shown[1].callback (VorelButton::unlockItem);
-    SUCCEED();
+    menus.shown[1].callback (VorelButton::lockAllItem);
+    dispatchFor (30);
+    EXPECT_EQ (owner.messages, juce::StringArray ("LockParameterUpdate"));
 }
 
 //==============================================================================
@@ -396,6 +404,7 @@ TEST_F (ButtonTest, UnboundPushButtonLightsWhilePressedAndGoesOutAfterRelease)
     }
     EXPECT_TRUE (button.getToggleState());
     EXPECT_TRUE (button.isTimerRunning());
+    EXPECT_EQ (button.getTimerInterval(), 80);
     ASSERT_TRUE (dispatchUntil ([this] { return ! button.getToggleState(); }, 1000));
     EXPECT_TRUE (coloursNear (shownColour(), offColour));
 
@@ -449,8 +458,11 @@ TEST_F (ButtonTest, LockMenuOffersLockOrUnlockAndTellsTheWindow)
     ActionRecord actions;
     button.addListeners (nullptr, &actions);
 
+    // The item shows the padlock its choice leads to.
+    const auto colour = button.findColour (juce::Label::textColourId);
     button.buildContextMenu();
     EXPECT_EQ (describeMenu (button.contextMenu), expected ({ "1 Lock [icon]", "---", "3 Lock All", "4 Unlock All" }));
+    EXPECT_EQ (padlockShown (button.contextMenu, VorelButton::lockItem, colour), "closed");
 
     button.handleMenuResult (VorelButton::lockItem);
     EXPECT_TRUE (button.locked);
@@ -458,6 +470,7 @@ TEST_F (ButtonTest, LockMenuOffersLockOrUnlockAndTellsTheWindow)
 
     button.buildContextMenu();
     EXPECT_EQ (describeMenu (button.contextMenu), expected ({ "2 Unlock [icon]", "---", "3 Lock All", "4 Unlock All" }));
+    EXPECT_EQ (padlockShown (button.contextMenu, VorelButton::unlockItem, colour), "open");
 
     button.handleMenuResult (VorelButton::unlockItem);
     EXPECT_FALSE (button.locked);

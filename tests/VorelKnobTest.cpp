@@ -449,8 +449,22 @@ TEST_F (KnobTest, MenuIconsTakeTheLabelTextColour)
         item->image->draw (g, 1.0f);
     }
 
-    // The body of the closed padlock, away from its keyhole.
+    // The body of the padlock, away from its keyhole.
     EXPECT_EQ (picture.getPixelAt (80, 440), juce::Colour (0xff202020));
+}
+
+// A knob's lock item shows the padlock its choice leads to.
+TEST_F (KnobTest, LockItemShowsThePadlockItsChoiceLeadsTo)
+{
+    bind (processor.mix);
+    const auto colour = knob.findColour (juce::Label::textColourId);
+
+    knob.buildContextMenu();
+    EXPECT_EQ (padlockShown (knob.contextMenu, VorelKnob::lockItem, colour), "closed");
+
+    knob.setLocked (true);
+    knob.buildContextMenu();
+    EXPECT_EQ (padlockShown (knob.contextMenu, VorelKnob::unlockItem, colour), "open");
 }
 
 TEST_F (KnobTest, UnboundKnobNeverOffersValueEntry)

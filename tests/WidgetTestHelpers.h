@@ -10,6 +10,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/LockPictures.h"
+
 // Shared pieces of the editor widget tests: synthetic mouse events, a record
 // of what the host hears from a parameter, action and change message
 // recorders and a readable dump of a popup menu.
@@ -166,6 +168,45 @@ inline const juce::PopupMenu::Item* findItem (const juce::PopupMenu& menu, int i
             return &it.getItem();
 
     return nullptr;
+}
+
+// Which padlock the menu item `itemId` shows, drawn in `colour`: "closed",
+// "open", or "neither" (no icon, or another picture). Whole pictures are
+// compared: the two padlocks share most of their pixels.
+inline std::string padlockShown (const juce::PopupMenu& menu, int itemId, juce::Colour colour)
+{
+    const auto render = [] (const juce::Drawable& drawable)
+    {
+        juce::Image picture (juce::Image::ARGB, 448, 512, true);
+        juce::Graphics g (picture);
+        drawable.draw (g, 1.0f);
+        return picture;
+    };
+
+    const auto same = [] (const juce::Image& a, const juce::Image& b)
+    {
+        for (int y = 0; y < a.getHeight(); y += 2)
+            for (int x = 0; x < a.getWidth(); x += 2)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+
+        return true;
+    };
+
+    const auto* item = findItem (menu, itemId);
+
+    if (item == nullptr || item->image == nullptr)
+        return "neither";
+
+    const auto shown = render (*item->image);
+
+    if (same (shown, render (*vorel::LockPictures::menuIcon (true, colour))))
+        return "closed";
+
+    if (same (shown, render (*vorel::LockPictures::menuIcon (false, colour))))
+        return "open";
+
+    return "neither";
 }
 
 // A filmstrip whose frame k is filled with red k, green 255 - k, blue 7, so a
