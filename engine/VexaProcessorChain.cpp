@@ -231,10 +231,8 @@ void VexaProcessor::processStages (float* left, float* right, int numSamples) no
     // While no feedback runs (its amount rests at 0, its filter and memory are
     // silent) nothing the loop computes comes back into it: the block then goes
     // through the stages one after the other, with the nonlinear curves worked
-    // out on whole arrays. With feedback, a last-bit difference can grow into an
-    // audible one (with every stage on at 2x, one unit in the last place of one
-    // input sample does), so every sample then goes round the whole loop, with
-    // the library's own functions.
+    // out on whole arrays. With feedback each sample has to go round the whole
+    // loop before the next one can start.
     const auto feedbackSilent = feedbackRamp.restsAt (0.0f) && (! tripOn || tripFeedbackRamp.restsAt (0.0f))
                                 && feedbackMemory[0] == 0.0f && feedbackMemory[1] == 0.0f
                                 && feedbackLowPass.s1[0] == 0.0 && feedbackLowPass.s1[1] == 0.0
@@ -309,9 +307,8 @@ void VexaProcessor::processStages (float* left, float* right, int numSamples) no
                 jitterIncrement = static_cast<double> (std::exp (logJitterLow + shownJitter * logJitterSpan)) * base;
             }
 
-            const auto theta = FastMath::sin (jitterPhase) * jitterDepth;
-            const auto c = static_cast<float> (FastMath::cos (theta));
-            const auto s = static_cast<float> (FastMath::sin (theta));
+            const auto theta = static_cast<double> (VectorMath::sinCos (jitterPhase).sin) * jitterDepth;
+            const auto [s, c] = VectorMath::sinCos (theta);
             jitterPhase += jitterIncrement;
 
             float lagging[2], leading[2];
@@ -333,8 +330,7 @@ void VexaProcessor::processStages (float* left, float* right, int numSamples) no
 
             const auto leakage = leakageRamp.next();
             const auto k = 0.9f * leakage * leakage;
-            const auto c = static_cast<float> (FastMath::cos (shifterPhase));
-            const auto s = static_cast<float> (FastMath::sin (shifterPhase));
+            const auto [s, c] = VectorMath::sinCos (shifterPhase);
             shifterPhase += shiftIncrement;
 
             const float leak[2] = { x[0] * k, x[1] * k };
@@ -444,7 +440,7 @@ void VexaProcessor::processStages (float* left, float* right, int numSamples) no
             {
                 for (int ch = 0; ch < 2; ++ch)
                 {
-                    feedbackMemory[ch] = FastMath::saturatingErf (feedbackMemory[ch]);
+                    feedbackMemory[ch] = VectorMath::erf (feedbackMemory[ch]);
                     x[ch] = clampSymmetric (x[ch] + feedbackMemory[ch], 12.0f);
                 }
             }
@@ -458,8 +454,8 @@ void VexaProcessor::processStages (float* left, float* right, int numSamples) no
 
             if (shifterOn)
             {
-                x[0] = FastMath::saturatingTanh (x[0]);
-                x[1] = FastMath::saturatingTanh (x[1]);
+                x[0] = VectorMath::tanh (x[0]);
+                x[1] = VectorMath::tanh (x[1]);
             }
 
             // Both harmonic paths run on every sample whatever their weight, so
@@ -468,7 +464,12 @@ void VexaProcessor::processStages (float* left, float* right, int numSamples) no
             const auto controls = harmonicControls (trip);
 
             if (drift)
-                diode.setTemperature (driftTemperature (driftLfo.getNextSample()));
+            {
+                const auto driftValue = driftLfo.getNextSample();
+
+                if (i % driftInterval == 0)
+                    diode.setTemperature (driftTemperature (driftValue));
+            }
 
             {
                 // Lanes: 2nd left, 2nd right, 3rd left, 3rd right.
@@ -477,12 +478,12 @@ void VexaProcessor::processStages (float* left, float* right, int numSamples) no
 
                 for (int ch = 0; ch < 2; ++ch)
                 {
-                    const auto y = (2.0f / halfPi) * std::atan (0.5f * halfPi * v[ch]);
+                    const auto y = (2.0f / halfPi) * VectorMath::atan (0.5f * halfPi * v[ch]);
                     v[ch] = diode.processSample (ch, y);
 
                     const auto z = v[2 + ch];
-                    const auto e = FastMath::saturatingErf (z);
-                    v[2 + ch] = e + 0.3287f * (FastMath::saturatingTanh (z) - e);
+                    const auto e = VectorMath::erf (z);
+                    v[2 + ch] = e + 0.3287f * (VectorMath::tanh (z) - e);
                 }
 
                 addHarmonics (v, controls.weight2, controls.weight3, x[0], x[1]);

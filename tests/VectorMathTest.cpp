@@ -63,3 +63,39 @@ TEST (VectorMath, FunctionsAreWithinAFewUlpOverEveryFloat)
     }
 }
 
+// The oscillators' sine and cosine: over several turns either way, at the
+// quarter turns where the two swap, and for a non-finite angle.
+TEST (VectorMath, SineAndCosineAreWithinAUnitOfSinglePrecisionOverSeveralTurns)
+{
+    const auto pi = 3.141592653589793;
+    auto worst = 0.0;
+    auto worstAt = 0.0;
+
+    const auto check = [&] (double x)
+    {
+        const auto [s, c] = VectorMath::sinCos (x);
+        const auto error = std::max (std::abs (static_cast<double> (s) - std::sin (x)), std::abs (static_cast<double> (c) - std::cos (x)));
+
+        if (error > worst)
+        {
+            worst = error;
+            worstAt = x;
+        }
+    };
+
+    for (int i = -400000; i <= 400000; ++i)
+        check (i * (4.0 * pi / 400000.0) + 1.0e-7 * (i % 7));
+
+    for (int quarter = -16; quarter <= 16; ++quarter)
+        for (const auto offset : { -1.0e-9, 0.0, 1.0e-9, -0.7853981, 0.7853981 })
+            check (quarter * 0.5 * pi + offset);
+
+    std::cout << "[ vector maths ] sinCos: worst absolute error " << worst << " at " << worstAt << "\n";
+    EXPECT_LT (worst, 1.2e-7);
+
+    for (const auto x : { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
+    {
+        EXPECT_TRUE (std::isnan (VectorMath::sinCos (x).sin));
+        EXPECT_TRUE (std::isnan (VectorMath::sinCos (x).cos));
+    }
+}

@@ -9,8 +9,7 @@
 // no tables and no calls, so the compiler turns a loop of them into vector code
 // working on several samples at once. Each is a few units in the last place
 // from the exact value over the whole float range (the unit tests measure the
-// worst case); non-finite input gives what the library gives. They serve the
-// parts of the chain where such a difference cannot come back round a loop.
+// worst case); non-finite input gives what the library gives.
 namespace VectorMath
 {
 namespace detail
@@ -107,5 +106,38 @@ inline float atan (float x) noexcept
 
     const auto unshifted = shifted ? 0.78539816f + y : y;
     return std::copysign (inverted ? 1.5707964f - unshifted : unshifted, x);
+}
+
+// Sine and cosine of one angle in single precision, each within 1.2e-7 of
+// the exact value. The nearest quarter turn is taken out in double precision,
+// so an oscillator's phase keeps its accuracy, and what remains (within
+// +-pi/4) goes through two short polynomials. For |x| below 1e15; a
+// non-finite x gives NaN.
+struct SinCos
+{
+    float sin, cos;
+};
+
+inline SinCos sinCos (double x) noexcept
+{
+    // Adding 1.5 * 2^52 rounds to the nearest integer and leaves it, in two's
+    // complement, in the low bits of the mantissa.
+    constexpr auto roundingShift = 6755399441055744.0;
+    const auto shifted = x * 0.63661977236758134 + roundingShift;
+    const auto quarterTurns = shifted - roundingShift;
+    std::uint64_t bits;
+    std::memcpy (&bits, &shifted, sizeof (bits));
+    const auto quadrant = static_cast<std::uint32_t> (bits);
+
+    const auto r = static_cast<float> ((x - quarterTurns * 1.5707963267948966) - quarterTurns * 6.123233995736766e-17);
+    const auto s = r * r;
+    const auto sine = r * (1.0f + s * (-1.0f / 6.0f + s * (1.0f / 120.0f + s * (-1.0f / 5040.0f + s * (1.0f / 362880.0f)))));
+    const auto cosine = 1.0f + s * (-0.5f + s * (1.0f / 24.0f + s * (-1.0f / 720.0f + s * (1.0f / 40320.0f + s * (-1.0f / 3628800.0f)))));
+
+    // Each quarter turn swaps the two and turns one of them round.
+    const auto swapped = (quadrant & 1u) != 0;
+    const auto sv = swapped ? cosine : sine;
+    const auto cv = swapped ? sine : cosine;
+    return { (quadrant & 2u) != 0 ? -sv : sv, ((quadrant + 1u) & 2u) != 0 ? -cv : cv };
 }
 } // namespace VectorMath
