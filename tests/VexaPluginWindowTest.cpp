@@ -297,9 +297,16 @@ TEST_F (MainWindow, ClosingWithARealAlertAndARealFileChooserOpenIsSafe)
     juce::Component::SafePointer<juce::Component> alert (modal->getModalComponent (0));
     ASSERT_NE (dynamic_cast<juce::AlertWindow*> (alert.getComponent()), nullptr);
 
+    // Without a desktop's own dialog program JUCE shows its own chooser, a
+    // modal window of this process.
+    const auto ownChooser = ! juce::FileChooser::isPlatformDialogAvailable();
     window.savePresetButton.onClick();
     ASSERT_NE (window.fileChooser, nullptr);
-    ASSERT_TRUE (pumpUntil ([&] { return modal->getNumModalComponents() == modalBefore + 2; }, 3000));
+
+    if (ownChooser)
+    {
+        ASSERT_TRUE (pumpUntil ([&] { return modal->getNumModalComponents() == modalBefore + 2; }, 3000));
+    }
 
     editor.reset();
     pumpMessages (50);
