@@ -1,6 +1,7 @@
 // Preparation of the effect chain and the coefficients derived from parameters.
 #include "engine/VexaProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/LineSelectorTable.h"
@@ -108,10 +109,15 @@ void VexaProcessor::prepareProcessing() noexcept
     diode.capacitance = 8.337940568643786e-10;
     diode.dirty = true;
 
+    // Hosts may prepare at rates where a shelf's corner lies above Nyquist (a
+    // validator runs at 1234.5678 Hz); there it moves just below, where the
+    // design still gives a stable filter.
     const auto setShelves = [fs] (BiquadLanes& shelves, double cutoff, float gain2nd, float gain3rd)
     {
+        const auto corner = std::min (cutoff, 0.45 * fs);
+
         for (int lane = 0; lane < BiquadLanes::numLanes; ++lane)
-            shelves.setCoefficients (lane, juce::IIRCoefficients::makeHighShelf (fs, cutoff, 1.0 / std::sqrt (2.0),
+            shelves.setCoefficients (lane, juce::IIRCoefficients::makeHighShelf (fs, corner, 1.0 / std::sqrt (2.0),
                                                                               lane < 2 ? gain2nd : gain3rd));
     };
 

@@ -98,6 +98,36 @@ TEST_F (Chain, PreparationFallsBackOnNonsenseAndSettlesEveryRamp)
         ASSERT_NEAR (buffer.getSample (0, i), 0.25f, 1.0e-6f) << "sample " << i;
 }
 
+// Hosts and validators prepare at rates far below audio rates, where some of the
+// chain's fixed corners lie above Nyquist: no filter design may be asked for one
+// (a JUCE assertion fails the test), and the output stays finite.
+TEST_F (Chain, PreparationAtVeryLowRatesKeepsEveryCornerBelowNyquist)
+{
+    for (auto sampleRate : { 1234.5678, 400.0, 50.0, 8.0 })
+    {
+        for (int choice : { 0, 1 })
+        {
+            VexaProcessor q;
+            setIndex (q.oversampling, choice);
+            setOn (q.harmonic2ndBypass, true);
+            setPlain (q.harmonic2nd, 1.0f);
+            setOn (q.harmonic3rdBypass, true);
+            setPlain (q.harmonic3rd, 1.0f);
+            setPlain (q.noise, 1.0f);
+            setPlain (q.feedback, 0.5f);
+            setOn (q.outputLimiter, false);
+            prepare (q, sampleRate, 64);
+
+            auto buffer = sine (2, 256, sampleRate / 5.0, sampleRate, 0.5f);
+            processInBlocks (q, buffer, 64);
+
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                ASSERT_TRUE (std::isfinite (buffer.getSample (0, i)) && std::isfinite (buffer.getSample (1, i)))
+                    << sampleRate << " Hz, choice " << choice << ", sample " << i;
+        }
+    }
+}
+
 TEST_F (Chain, ControlsReachTheirCoefficients)
 {
     setIndex (p.lineSelector, 3);              // C
