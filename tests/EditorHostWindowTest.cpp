@@ -18,6 +18,10 @@ namespace
 {
 constexpr const char* noDisplay = "needs an X display: run the tests under xvfb-run (DISPLAY is not set)";
 
+// The largest window the tests open: the editor at 1.25 times its size. Every
+// window sits at the screen's top left and must fit on it to be read back.
+constexpr int largestWidth = 1463, largestHeight = 608;
+
 // The editor of an in-process processor at a size, drawn without a window.
 juce::Image referenceRendering (juce::Rectangle<int> size)
 {
@@ -82,6 +86,12 @@ protected:
         if (! x11_testing::isAvailable())
             GTEST_SKIP() << noDisplay;
 
+        if (const auto screen = x11_testing::screenSize();
+            screen.getWidth() < largestWidth || screen.getHeight() < largestHeight)
+            GTEST_SKIP() << "needs a screen of at least " << largestWidth << " x " << largestHeight << " (this one is "
+                         << screen.getWidth() << " x " << screen.getHeight()
+                         << "): run under xvfb-run --server-args=\"-screen 0 1920x1080x24\"";
+
         removeProductSettings();
     }
 
@@ -123,10 +133,10 @@ TEST_F (EditorInHostWindow, Vst3ModuleEditorThroughJuceHosting)
 
     // The host resizes its window: the plug-in holds the size to its aspect ratio,
     // and the editor follows at the matching zoom and saves that zoom.
-    hosted->setSize (1463, 608);
+    hosted->setSize (largestWidth, largestHeight);
     pumpUntil ([&] { return x11_testing::geometry (window).getWidth() != 1171; });
     const auto resized = x11_testing::geometry (window);
-    EXPECT_NEAR (resized.getWidth(), 1463, 1);
+    EXPECT_NEAR (resized.getWidth(), largestWidth, 1);
     EXPECT_NEAR (resized.getHeight(), resized.getWidth() / VexaEditor::aspectRatio, 1.0);
     EXPECT_GT (waitForPicture (window, referenceRendering (resized)), 0.98)
         << "the resized window does not show the zoomed editor";
@@ -225,9 +235,9 @@ TEST_F (EditorInHostWindow, ClapPluginEditorThroughTheGuiExtension)
         // The host resizes: the plug-in takes a size on the aspect ratio, and the
         // editor window inside the host's follows at the matching zoom.
         ASSERT_TRUE (gui->can_resize (plugin));
-        uint32_t w = 1463, h = 608;
+        uint32_t w = largestWidth, h = largestHeight;
         ASSERT_TRUE (gui->adjust_size (plugin, &w, &h));
-        EXPECT_EQ (w, 1463u);
+        EXPECT_EQ (w, static_cast<uint32_t> (largestWidth));
         EXPECT_NEAR (h, w / VexaEditor::aspectRatio, 1.0);
 
         x11_testing::resizeWindow (hostWindow, static_cast<int> (w), static_cast<int> (h));

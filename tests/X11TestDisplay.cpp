@@ -155,4 +155,14 @@ void resizeWindow (WindowId window, int width, int height)
         XSync (d, False);
     }
 }
+
+juce::Rectangle<int> screenSize()
+{
+    auto* d = display();
+
+    if (d == nullptr)
+        return {};
+
+    return { DisplayWidth (d, DefaultScreen (d)), DisplayHeight (d, DefaultScreen (d)) };
+}
 } // namespace x11_testing

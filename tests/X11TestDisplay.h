@@ -34,4 +34,8 @@ inline WindowId idOf (void* nativeHandle) { return reinterpret_cast<WindowId> (n
 namespace x11_testing
 {
 void resizeWindow (WindowId, int width, int height);
+
+// The default screen's size; empty when there is no display. A window that
+// reaches past it cannot be read back (the server answers BadMatch).
+juce::Rectangle<int> screenSize();
 } // namespace x11_testing
