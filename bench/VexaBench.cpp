@@ -281,22 +281,84 @@ juce::File useTemporaryHome()
     return home;
 }
 
-std::string optionValue (int argc, char** argv, const std::string& option)
+// The command line. A run takes minutes, so anything it does not understand
+// stops it before it starts rather than running something else.
+struct Arguments
 {
-    for (int i = 1; i + 1 < argc; ++i)
-        if (option == argv[i])
-            return argv[i + 1];
+    int rounds = 15;
+    std::string only; // one configuration (beside the oversampler), for a profile
+};
 
-    return {};
+constexpr const char* usage =
+    "usage: vexa_bench [--rounds N] [--only CONFIGURATION]\n"
+    "\n"
+    "Measures the effect chain at 48 kHz in blocks of 512: one line per configuration with\n"
+    "its real-time factor and time per stereo sample (the median of N interleaved rounds\n"
+    "after a warm-up, 15 unless --rounds says otherwise, 1 to 1000), then each\n"
+    "configuration's cost relative to the 2x oversampler alone, and the time to build a\n"
+    "processor. --only measures one configuration beside the oversampler.\n";
+
+// Returns 0 to run, otherwise the exit status (help has been printed, or an error).
+int parseArguments (int argc, char** argv, Arguments& arguments)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string flag = argv[i];
+
+        if (flag == "--help" || flag == "-h")
+        {
+            std::fputs (usage, stdout);
+            return -1;
+        }
+
+        if ((flag != "--rounds" && flag != "--only") || i + 1 >= argc)
+        {
+            std::fprintf (stderr, "vexa_bench: %s %s\n\n%s", flag.c_str(),
+                          i + 1 >= argc && (flag == "--rounds" || flag == "--only") ? "needs a value" : "is not an option", usage);
+            return 2;
+        }
+
+        const std::string value = argv[++i];
+
+        if (flag == "--only")
+        {
+            const auto configurations = chain_configurations::processorConfigurations();
+
+            if (std::none_of (configurations.begin(), configurations.end(), [&] (const auto& c) { return c.name == value; }))
+            {
+                std::fprintf (stderr, "vexa_bench: there is no configuration \"%s\"\n", value.c_str());
+                return 2;
+            }
+
+            arguments.only = value;
+            continue;
+        }
+
+        char* end = nullptr;
+        const auto rounds = std::strtol (value.c_str(), &end, 10);
+
+        if (value.empty() || *end != '\0' || rounds < 1 || rounds > 1000)
+        {
+            std::fprintf (stderr, "vexa_bench: --rounds takes a whole number from 1 to 1000, not \"%s\"\n", value.c_str());
+            return 2;
+        }
+
+        arguments.rounds = static_cast<int> (rounds);
+    }
+
+    return 0;
 }
 } // namespace
 
 int main (int argc, char** argv)
 {
-    const auto roundsOption = optionValue (argc, argv, "--rounds");
-    const auto rounds = roundsOption.empty() ? 15 : std::max (1, std::atoi (roundsOption.c_str()));
-    // One configuration (beside the oversampler), for a profile.
-    const auto only = optionValue (argc, argv, "--only");
+    Arguments arguments;
+
+    if (const auto status = parseArguments (argc, argv, arguments); status != 0)
+        return status < 0 ? 0 : status;
+
+    const auto rounds = arguments.rounds;
+    const auto& only = arguments.only;
     const auto home = useTemporaryHome();
     const juce::ScopedJuceInitialiser_GUI juce;
 

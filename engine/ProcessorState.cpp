@@ -135,19 +135,27 @@ void ProcessorState::getStateInformation (juce::MemoryBlock& destData) const
 
 void ProcessorState::setStateInformation (const void* data, int sizeInBytes)
 {
+    applyHostState (data, sizeInBytes);
+}
+
+bool ProcessorState::applyHostState (const void* data, int sizeInBytes)
+{
     // A block cut short is refused by the reader: what is left may still parse,
     // as a shorter element that would reset everything it no longer names.
     const auto xml = vorel::XmlReader::readBinary (data, static_cast<size_t> (juce::jmax (0, sizeInBytes)));
 
     // Only a state of this product brings a preset name and a lock list; anything
     // else leaves both as they were, like the parameters.
-    if (xml != nullptr && xml->getTagName().equalsIgnoreCase (getStateTag()))
+    const auto isState = xml != nullptr && xml->getTagName().equalsIgnoreCase (getStateTag());
+
+    if (isState)
     {
         processor.setPresetName (xml->getStringAttribute (presetAttribute));
         processor.setParameterLockText (xml->getStringAttribute (lockAttribute));
     }
 
     applyStateXml (xml.get(), false);
+    return isState;
 }
 
 void ProcessorState::applyStateXml (const juce::XmlElement* xml, bool fromPresetFile)

@@ -29,6 +29,10 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) const;
     void setStateInformation (const void* data, int sizeInBytes);
 
+    // The same, saying whether the block held a state of this product (anything
+    // else changes nothing but the fade).
+    bool applyHostState (const void* data, int sizeInBytes);
+
     // Applies an element (which may be null). Every call fades the input in anew;
     // only an element with the product's tag changes anything else. A preset file
     // leaves "Bypass" and the locked parameters alone.

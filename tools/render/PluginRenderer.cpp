@@ -1,14 +1,6 @@
 #include "render/PluginRenderer.h"
 
-namespace
-{
-bool isPlainNumber (const juce::String& text)
-{
-    return text.isNotEmpty() && text.containsOnly ("0123456789.") && text.indexOfChar ('.') == text.lastIndexOfChar ('.');
-}
-} // namespace
-
-juce::String PluginRenderer::load (const juce::File& bundle, double sampleRate, int blockSize)
+juce::String PluginRenderer::load (const juce::File& bundle, double sampleRate, int blockSize, int channelsWanted)
 {
     if (! bundle.exists())
         return "no plug-in at " + bundle.getFullPathName();
@@ -28,47 +20,30 @@ juce::String PluginRenderer::load (const juce::File& bundle, double sampleRate, 
     if (instance == nullptr)
         return "the plug-in could not be created: " + error;
 
-    auto layout = instance->getBusesLayout();
-    layout.getChannelSet (true, 0) = juce::AudioChannelSet::stereo();
-    layout.getChannelSet (false, 0) = juce::AudioChannelSet::stereo();
+    const auto tryLayout = [this] (int channels)
+    {
+        auto layout = instance->getBusesLayout();
+        layout.getChannelSet (true, 0) = juce::AudioChannelSet::canonicalChannelSet (channels);
+        layout.getChannelSet (false, 0) = juce::AudioChannelSet::canonicalChannelSet (channels);
+        return instance->setBusesLayout (layout);
+    };
 
-    if (! instance->setBusesLayout (layout))
-        return "the plug-in refuses a stereo layout";
+    if (tryLayout (channelsWanted))
+        numChannels = channelsWanted;
+    else if (tryLayout (2))
+        numChannels = 2;
+    else
+        return "the plug-in takes neither " + juce::String (channelsWanted) + " channels nor stereo";
 
     instance->prepareToPlay (sampleRate, blockSize);
     preparedBlockSize = blockSize;
     return {};
 }
 
-juce::String PluginRenderer::setParameter (const juce::String& name, const juce::String& value)
-{
-    for (auto* parameter : instance->getParameters())
-    {
-        if (parameter->getName (1024) != name)
-            continue;
-
-        float normalised = 0.0f;
-
-        if (isPlainNumber (value) && value.getDoubleValue() <= 1.0)
-            normalised = value.getFloatValue();
-        else
-            normalised = parameter->getValueForText (value);
-
-        parameter->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, normalised));
-        return {};
-    }
-
-    juce::StringArray names;
-    for (auto* parameter : instance->getParameters())
-        names.add (parameter->getName (1024));
-
-    return "the plug-in has no parameter \"" + name + "\"; it has: " + names.joinIntoString (", ");
-}
-
 void PluginRenderer::process (juce::AudioBuffer<float>& audio)
 {
     juce::MidiBuffer midi;
-    const auto numChannels = audio.getNumChannels();
+    jassert (audio.getNumChannels() >= numChannels);
 
     for (int start = 0; start < audio.getNumSamples(); start += preparedBlockSize)
     {

@@ -8,20 +8,21 @@
 class PluginRenderer
 {
 public:
-    // Returns an empty error on success.
-    juce::String load (const juce::File& bundle, double sampleRate, int blockSize);
+    // Returns an empty error on success. The plug-in runs with as many input and
+    // output channels as the audio has when it takes that layout, otherwise in
+    // stereo; getNumChannels then says which.
+    juce::String load (const juce::File& bundle, double sampleRate, int blockSize, int numChannels);
 
-    // A value that reads as a plain number from 0 to 1 is normalised; anything
-    // else is handed to the plug-in as parameter text.
-    juce::String setParameter (const juce::String& name, const juce::String& value);
-
-    // Processes the whole buffer in place, in blocks of the prepared size.
+    // Processes the first getNumChannels() channels of the buffer in place, in
+    // blocks of the prepared size.
     void process (juce::AudioBuffer<float>& audio);
 
     juce::AudioPluginInstance& getInstance() { return *instance; }
+    int getNumChannels() const noexcept { return numChannels; }
 
 private:
     juce::AudioPluginFormatManager formats;
     std::unique_ptr<juce::AudioPluginInstance> instance;
     int preparedBlockSize = 0;
+    int numChannels = 0;
 };

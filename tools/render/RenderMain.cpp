@@ -7,6 +7,7 @@
 
 #include <iostream>
 
+#include "common/ParameterSettings.h"
 #include "render/PluginRenderer.h"
 #include "render/RenderOptions.h"
 
@@ -18,7 +19,15 @@ int fail (const juce::String& message)
     return 1;
 }
 
-bool readWav (const juce::File& file, juce::AudioBuffer<float>& audio, double& sampleRate, juce::String& error)
+// What is rendered: the samples with the format the output is written in.
+struct Audio
+{
+    juce::AudioBuffer<float> samples;
+    double sampleRate = 48000.0;
+    int bitsPerSample = 24;
+};
+
+bool readWav (const juce::File& file, Audio& audio, juce::String& error)
 {
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
@@ -35,32 +44,62 @@ bool readWav (const juce::File& file, juce::AudioBuffer<float>& audio, double& s
         return false;
     }
 
-    // The plug-in runs stereo; a mono file feeds both channels.
     const auto length = static_cast<int> (reader->lengthInSamples);
-    audio.setSize (2, length);
-    reader->read (&audio, 0, length, 0, true, true);
+    audio.samples.setSize (static_cast<int> (reader->numChannels), length);
+    reader->read (&audio.samples, 0, length, 0, true, true);
+    audio.sampleRate = reader->sampleRate;
 
-    if (reader->numChannels == 1)
-        audio.copyFrom (1, 0, audio, 0, 0, length);
-
-    sampleRate = reader->sampleRate;
+    // The output keeps the input's sample format, as far as a WAV file can be written.
+    const auto bits = static_cast<int> (reader->bitsPerSample);
+    audio.bitsPerSample = bits == 8 || bits == 16 || bits == 24 || bits == 32 ? bits : 32;
     return true;
 }
 
-void makeTone (juce::AudioBuffer<float>& audio, double sampleRate, double seconds)
+void makeTone (Audio& audio, double seconds)
 {
-    const auto length = static_cast<int> (sampleRate * seconds);
-    audio.setSize (2, length);
+    const auto length = static_cast<int> (audio.sampleRate * seconds);
+    audio.samples.setSize (2, length);
 
     for (int i = 0; i < length; ++i)
     {
-        const auto sample = 0.5f * static_cast<float> (std::sin (juce::MathConstants<double>::twoPi * 440.0 * i / sampleRate));
-        audio.setSample (0, i, sample);
-        audio.setSample (1, i, sample);
+        const auto sample = 0.5f * static_cast<float> (std::sin (juce::MathConstants<double>::twoPi * 440.0 * i / audio.sampleRate));
+        audio.samples.setSample (0, i, sample);
+        audio.samples.setSample (1, i, sample);
     }
 }
 
-juce::String writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate)
+// Fits the audio to the channels the plug-in runs with: a mono file feeds both
+// channels of a stereo plug-in, and channels beyond the plug-in's are dropped,
+// which is said.
+void fitChannels (juce::AudioBuffer<float>& samples, int numChannels)
+{
+    const auto fileChannels = samples.getNumChannels();
+
+    if (fileChannels > numChannels)
+    {
+        std::cerr << "vexa-render: warning: the input has " << fileChannels << " channels and the plug-in takes "
+                  << numChannels << ": channels " << numChannels + 1 << " to " << fileChannels
+                  << " are dropped" << std::endl;
+        samples.setSize (numChannels, samples.getNumSamples(), true);
+    }
+    else if (fileChannels < numChannels)
+    {
+        samples.setSize (numChannels, samples.getNumSamples(), true);
+
+        for (int ch = fileChannels; ch < numChannels; ++ch)
+            samples.copyFrom (ch, 0, samples, 0, 0, samples.getNumSamples());
+    }
+}
+
+juce::String describe (const Audio& audio)
+{
+    const auto channels = audio.samples.getNumChannels();
+    return juce::String (channels) + (channels == 1 ? " channel, " : " channels, ") + juce::String (audio.bitsPerSample)
+           + (audio.bitsPerSample == 32 ? "-bit float, " : "-bit, ") + juce::String (audio.sampleRate, 0) + " Hz, "
+           + juce::String (audio.samples.getNumSamples() / audio.sampleRate, 2) + " s";
+}
+
+juce::String writeWav (const juce::File& file, const Audio& audio)
 {
     const auto temporary = file.getSiblingFile (file.getFileName() + ".part");
     temporary.deleteFile();
@@ -73,19 +112,45 @@ juce::String writeWav (const juce::File& file, const juce::AudioBuffer<float>& a
 
         juce::WavAudioFormat wav;
         std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (stream.get(), sampleRate, static_cast<unsigned int> (audio.getNumChannels()), 24, {}, 0));
+            wav.createWriterFor (stream.get(), audio.sampleRate, static_cast<unsigned int> (audio.samples.getNumChannels()),
+                                 audio.bitsPerSample, {}, 0));
 
         if (writer == nullptr)
-            return "cannot write a WAV file at this sample rate";
+        {
+            temporary.deleteFile();
+            return "cannot write a WAV file with " + describe (audio);
+        }
 
         stream.release(); // the writer owns it now
 
-        if (! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
+        if (! writer->writeFromAudioSampleBuffer (audio.samples, 0, audio.samples.getNumSamples()))
             return "writing " + file.getFullPathName() + " failed";
     }
 
     if (! temporary.moveFileTo (file))
         return "cannot replace " + file.getFullPathName();
+
+    return {};
+}
+
+// Everything the command line names is checked before anything is loaded or
+// rendered, so that a mistake is reported at once.
+juce::String checkFiles (const RenderOptions& options)
+{
+    if (options.input != juce::File() && ! options.input.existsAsFile())
+        return "no input file at " + options.input.getFullPathName();
+
+    if (options.listParameters)
+        return {};
+
+    if (options.output.isDirectory())
+        return "the output " + options.output.getFullPathName() + " is a folder, not a file";
+
+    if (! options.output.getParentDirectory().isDirectory())
+        return "there is no folder " + options.output.getParentDirectory().getFullPathName() + " to write the output into";
+
+    if (options.input != juce::File() && options.input.getLinkedTarget() == options.output.getLinkedTarget())
+        return "the output would overwrite the input";
 
     return {};
 }
@@ -98,50 +163,61 @@ int run (const juce::StringArray& args)
     if (! options)
         return fail (error);
 
-    if (options->input != juce::File())
+    if (options->help)
     {
-        if (! options->input.existsAsFile())
-            return fail ("no input file at " + options->input.getFullPathName());
-
-        if (options->input.getLinkedTarget() == options->output.getLinkedTarget())
-            return fail ("the output would overwrite the input");
+        std::cout << RenderOptions::usage();
+        return 0;
     }
 
-    juce::AudioBuffer<float> audio;
-    double sampleRate = options->toneRate;
+    if (error = checkFiles (*options); error.isNotEmpty())
+        return fail (error);
+
+    Audio audio;
+    audio.sampleRate = options->toneRate;
 
     if (options->input != juce::File())
     {
-        if (! readWav (options->input, audio, sampleRate, error))
+        if (! readWav (options->input, audio, error))
             return fail (error);
     }
     else
     {
-        makeTone (audio, sampleRate, options->toneSeconds);
+        makeTone (audio, options->toneSeconds);
     }
 
     PluginRenderer renderer;
 
-    if (error = renderer.load (options->plugin, sampleRate, options->blockSize); error.isNotEmpty())
+    if (error = renderer.load (options->plugin, audio.sampleRate, options->blockSize, audio.samples.getNumChannels());
+        error.isNotEmpty())
         return fail (error);
 
+    if (options->listParameters)
+    {
+        std::cout << ParameterSettings::list (renderer.getInstance());
+        return 0;
+    }
+
     for (const auto& setting : options->settings)
-        if (error = renderer.setParameter (setting.name, setting.value); error.isNotEmpty())
+        if (error = ParameterSettings::apply (renderer.getInstance(), setting); error.isNotEmpty())
             return fail (error);
+
+    const auto fileChannels = audio.samples.getNumChannels();
+    fitChannels (audio.samples, renderer.getNumChannels());
 
     auto& instance = renderer.getInstance();
     std::cout << "plug-in:    " << instance.getName() << "\n"
               << "parameters: " << instance.getParameters().size() << "\n"
               << "latency:    " << instance.getLatencySamples() << " samples\n"
-              << "rendering:  " << audio.getNumSamples() << " samples at " << sampleRate << " Hz in blocks of "
+              << "channels:   " << fileChannels << " in the input, " << renderer.getNumChannels() << " processed\n"
+              << "rendering:  " << audio.samples.getNumSamples() << " samples at " << audio.sampleRate << " Hz in blocks of "
               << options->blockSize << std::endl;
 
-    renderer.process (audio);
+    renderer.process (audio.samples);
 
-    if (error = writeWav (options->output, audio, sampleRate); error.isNotEmpty())
+    if (error = writeWav (options->output, audio); error.isNotEmpty())
         return fail (error);
 
-    std::cout << "wrote:      " << options->output.getFullPathName() << std::endl;
+    std::cout << "wrote:      " << options->output.getFullPathName() << " (" << describe (audio) << ")" << std::endl;
     return 0;
 }
 } // namespace

@@ -1,10 +1,27 @@
 #include "render/RenderOptions.h"
 
+#include <cmath>
+#include <limits>
+
 namespace
 {
 juce::File fileFromArgument (const juce::String& path)
 {
     return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+
+// The whole text must be the number: "12abc" is no block size. A text that is no
+// number reads as NaN, which every range check below refuses.
+double numberFromArgument (const juce::String& text)
+{
+    auto end = text.getCharPointer();
+    const auto number = juce::CharacterFunctions::readDoubleValue (end);
+    const juce::String read (text.getCharPointer(), end);
+
+    if (! read.containsAnyOf ("0123456789") || ! end.isEmpty())
+        return std::numeric_limits<double>::quiet_NaN();
+
+    return number;
 }
 } // namespace
 
@@ -13,9 +30,20 @@ juce::String RenderOptions::usage()
     return "usage: vexa-render --plugin <Vexa.vst3> --output <out.wav> [--input <in.wav>]\n"
            "                   [--block <samples>] [--set \"Name=value\"]...\n"
            "                   [--seconds <tone length>] [--rate <tone sample rate>]\n"
+           "       vexa-render --plugin <Vexa.vst3> --list-parameters\n"
            "\n"
-           "Without --input a 440 Hz test tone is rendered. A --set value that is a plain\n"
-           "number from 0 to 1 is a normalised value; anything else is parameter text.\n";
+           "Loads the VST3 module as a host does and runs the input through it. Without\n"
+           "--input a 440 Hz stereo test tone is rendered. The output keeps the input's\n"
+           "sample rate, sample format and channel count where the plug-in takes that many\n"
+           "channels (one or two); from a file with more, the first two are processed.\n"
+           "\n"
+           "--set takes one of the parameter's own texts (\"Mix=50%\", \"Line Selector=A\"),\n"
+           "a number with its unit inside the range (\"Freq Shifter Hz=2k\"), or a plain\n"
+           "number from 0 to 1, which is the normalised value (\"Mix=0.5\"); anything else\n"
+           "is refused. --list-parameters lists every parameter with its range and texts.\n"
+           "\n"
+           "The plug-in reads and writes its settings under the home folder ($HOME) and may\n"
+           "look for news online; scripts/private-home.sh runs a command with a home of its own.\n";
 }
 
 std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args, juce::String& error)
@@ -28,8 +56,14 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
 
         if (flag == "--help" || flag == "-h")
         {
-            error = usage();
-            return std::nullopt;
+            options.help = true;
+            return options;
+        }
+
+        if (flag == "--list-parameters")
+        {
+            options.listParameters = true;
+            continue;
         }
 
         if (i + 1 >= args.size())
@@ -47,11 +81,16 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
         else if (flag == "--output")
             options.output = fileFromArgument (value);
         else if (flag == "--block")
-            options.blockSize = value.getIntValue();
+        {
+            const auto blockSize = numberFromArgument (value);
+            options.blockSize = blockSize == std::floor (blockSize) && blockSize >= 1.0 && blockSize <= 65536.0
+                                    ? static_cast<int> (blockSize)
+                                    : 0;
+        }
         else if (flag == "--seconds")
-            options.toneSeconds = value.getDoubleValue();
+            options.toneSeconds = numberFromArgument (value);
         else if (flag == "--rate")
-            options.toneRate = value.getDoubleValue();
+            options.toneRate = numberFromArgument (value);
         else if (flag == "--set")
         {
             const auto name = value.upToFirstOccurrenceOf ("=", false, false).trim();
@@ -62,7 +101,7 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
                 return std::nullopt;
             }
 
-            options.settings.add ({ name, value.fromFirstOccurrenceOf ("=", false, false).trim() });
+            options.settings.add (value);
         }
         else
         {
@@ -71,7 +110,7 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
         }
     }
 
-    if (options.plugin == juce::File() || options.output == juce::File())
+    if (options.plugin == juce::File() || (options.output == juce::File() && ! options.listParameters))
     {
         error = "--plugin and --output are required\n\n" + usage();
         return std::nullopt;
@@ -79,7 +118,7 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
 
     if (options.blockSize < 1 || options.blockSize > 65536)
     {
-        error = "--block must be from 1 to 65536 samples";
+        error = "--block takes a whole number of samples from 1 to 65536";
         return std::nullopt;
     }
 

@@ -4,9 +4,11 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <climits>
 #include <iostream>
 #include <optional>
 
+#include "common/ParameterSettings.h"
 #include "editor/VexaEditor.h"
 #include "engine/VexaProcessor.h"
 
@@ -18,17 +20,33 @@ struct Options
     juce::File state;
     double zoom = 1.0;
     juce::StringArray settings; // "Name=value"
+    bool listParameters = false;
+    bool help = false;
 };
+
+// The editor is drawn as a host shows it after it has started playing: the
+// processor prepared at this rate and one block run, so that the displays fed
+// by the audio thread (the frequency readout, the meters) show the settings.
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
 
 juce::String usage()
 {
     return "usage: vexa-snapshot --output <editor.png> [--zoom <0.5 to 2.0>] [--state <file>]\n"
            "                     [--set \"Name=value\"]...\n"
+           "       vexa-snapshot --list-parameters\n"
            "\n"
-           "Draws the editor into a PNG file at the zoom (default 1.0). --state applies a\n"
-           "preset file, clipboard text or a host's saved state first; each --set then\n"
-           "sets one parameter: a plain number from 0 to 1 is normalised, anything else\n"
-           "is the parameter's text (\"Freq Shifter Hz=2k\").";
+           "Draws the editor into a PNG file at the zoom (default 1.0), as a host shows it\n"
+           "once playback has started (the processor prepared at 48 kHz, one block run).\n"
+           "--state loads a preset file (its name shows in the preset bar), clipboard text\n"
+           "or a host's saved state first; each --set then sets one parameter to one of its\n"
+           "own texts (\"Freq Shifter Hz=2k\", \"Line Selector=A\") or to a plain number\n"
+           "from 0 to 1, which is the normalised value (\"Mix=0.3\"). --list-parameters\n"
+           "lists every parameter with its range and texts.\n"
+           "\n"
+           "The plug-in reads and writes its settings and presets under the home folder\n"
+           "($HOME/Documents/Quillmoor) and may look for news online; scripts/private-home.sh\n"
+           "runs a command with a home of its own.\n";
 }
 
 int fail (const juce::String& message)
@@ -47,8 +65,14 @@ std::optional<Options> parse (const juce::StringArray& args, juce::String& error
 
         if (flag == "--help" || flag == "-h")
         {
-            error = usage();
-            return std::nullopt;
+            options.help = true;
+            return options;
+        }
+
+        if (flag == "--list-parameters")
+        {
+            options.listParameters = true;
+            continue;
         }
 
         if (i + 1 >= args.size())
@@ -82,7 +106,7 @@ std::optional<Options> parse (const juce::StringArray& args, juce::String& error
         }
     }
 
-    if (options.output == juce::File())
+    if (options.output == juce::File() && ! options.listParameters)
     {
         error = "--output is required\n\n" + usage();
         return std::nullopt;
@@ -91,59 +115,38 @@ std::optional<Options> parse (const juce::StringArray& args, juce::String& error
     return options;
 }
 
-bool isPlainNumber (const juce::String& text)
-{
-    return text.isNotEmpty() && text.containsOnly ("0123456789.") && text.indexOfChar ('.') == text.lastIndexOfChar ('.');
-}
-
+// A host's saved state first, then a preset file or clipboard text (the same
+// element as text); the processor's own readers decide what the bytes hold.
 juce::String applyState (VexaProcessor& processor, const juce::File& file)
 {
+    if (! file.existsAsFile())
+        return "no state file at " + file.getFullPathName();
+
+    if (file.getSize() == 0)
+        return file.getFullPathName() + " is empty";
+
     juce::MemoryBlock bytes;
 
-    if (! file.loadFileAsData (bytes) || bytes.isEmpty())
+    if (! file.loadFileAsData (bytes))
         return "cannot read " + file.getFullPathName();
 
-    // A host's saved state is binary; presets and clipboard text are XML text.
-    if (bytes.toString().trimStart().startsWithChar ('<'))
-    {
-        const auto xml = ProcessorState::parseStateText (bytes.toString());
-
-        if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (processor.state.getStateTag()))
-            return file.getFullPathName() + " holds no state of this plug-in";
-
-        processor.applyStateXml (xml.get(), false);
+    if (processor.state.applyHostState (bytes.getData(), static_cast<int> (juce::jmin (bytes.getSize(), size_t (INT_MAX))))
+        || processor.loadPresetFile (file.getFullPathName()))
         return {};
-    }
 
-    processor.setStateInformation (bytes.getData(), static_cast<int> (bytes.getSize()));
-    return {};
+    return file.getFullPathName() + " holds no state of this plug-in (neither a preset, clipboard text nor a host's saved state)";
 }
 
-juce::String setParameter (VexaProcessor& processor, const juce::String& setting)
+// What a host does before it shows a playing plug-in.
+void playOneBlock (VexaProcessor& processor)
 {
-    const auto name = setting.upToFirstOccurrenceOf ("=", false, false).trim();
-    const auto value = setting.fromFirstOccurrenceOf ("=", false, false).trim();
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
 
-    if (! setting.containsChar ('='))
-        return "--set takes \"Name=value\", not \"" + setting + "\"";
-
-    for (auto* parameter : processor.getParameters())
-    {
-        if (parameter->getName (1024) != name)
-            continue;
-
-        const auto normalised = isPlainNumber (value) && value.getDoubleValue() <= 1.0 ? value.getFloatValue()
-                                                                                         : parameter->getValueForText (value);
-        parameter->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, normalised));
-        return {};
-    }
-
-    juce::StringArray names;
-
-    for (auto* parameter : processor.getParameters())
-        names.add (parameter->getName (1024));
-
-    return "the plug-in has no parameter \"" + name + "\"; it has: " + names.joinIntoString (", ");
+    juce::AudioBuffer<float> silence (2, blockSize);
+    silence.clear();
+    juce::MidiBuffer midi;
+    processor.processBlock (silence, midi);
 }
 
 int run (const juce::StringArray& args)
@@ -154,15 +157,33 @@ int run (const juce::StringArray& args)
     if (! options)
         return fail (error);
 
+    if (options->help)
+    {
+        std::cout << usage();
+        return 0;
+    }
+
+    if (options->output != juce::File() && ! options->output.getParentDirectory().isDirectory())
+        return fail ("there is no folder " + options->output.getParentDirectory().getFullPathName()
+                     + " to write the picture into");
+
     VexaProcessor processor;
+
+    if (options->listParameters)
+    {
+        std::cout << ParameterSettings::list (processor);
+        return 0;
+    }
 
     if (options->state != juce::File())
         if (error = applyState (processor, options->state); error.isNotEmpty())
             return fail (error);
 
     for (const auto& setting : options->settings)
-        if (error = setParameter (processor, setting); error.isNotEmpty())
+        if (error = ParameterSettings::apply (processor, setting); error.isNotEmpty())
             return fail (error);
+
+    playOneBlock (processor);
 
     processor.uiScale = options->zoom;
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
@@ -173,6 +194,7 @@ int run (const juce::StringArray& args)
     const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
     processor.editorBeingDeleted (editor.get());
     editor.reset();
+    processor.releaseResources();
 
     options->output.deleteFile();
     juce::FileOutputStream out (options->output);
