@@ -3,6 +3,7 @@
 #include "engine/VexaProcessor.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/dsp/FastMath.h"
 #include "engine/dsp/VectorMath.h"
@@ -67,6 +68,31 @@ inline Lanes harmonicInputs (float left, float right, float thirdPolarity) noexc
 inline double driftTemperature (float lfo) noexcept
 {
     return (0.5 * static_cast<double> (lfo) + 0.5) * 40.0 + 25.0;
+}
+
+// Two channels in the first two lanes of a vector.
+inline VectorMath::Float4 stereoLanes (float left, float right) noexcept
+{
+    return VectorMath::Float4 { left, right, 0.0f, 0.0f };
+}
+
+// A curve over a whole array, four samples at a time in the lanes of a vector;
+// the curve takes one float or four.
+template <typename Curve>
+inline void applyCurve (float* samples, int numSamples, Curve curve) noexcept
+{
+    auto i = 0;
+
+    for (; i + 4 <= numSamples; i += 4)
+    {
+        VectorMath::Float4 v;
+        std::memcpy (&v, samples + i, sizeof (v));
+        v = curve (v);
+        std::memcpy (samples + i, &v, sizeof (v));
+    }
+
+    for (; i < numSamples; ++i)
+        samples[i] = curve (samples[i]);
 }
 
 inline void wrapPhase (double& phase) noexcept
@@ -402,8 +428,7 @@ void VexaProcessor::processStages (float* left, float* right, int numSamples) no
         if (shifterOn)
         {
             for (auto* channel : { left, right })
-                for (int i = 0; i < numSamples; ++i)
-                    channel[i] = VectorMath::tanh (channel[i]);
+                applyCurve (channel, numSamples, [] (auto v) noexcept { return VectorMath::tanh (v); });
         }
 
         processHarmonicsStageByStage (left, right, numSamples, drift);
@@ -438,9 +463,11 @@ void VexaProcessor::processStages (float* left, float* right, int numSamples) no
             // Feedback return, soft-limited on its way back in.
             if (feedbackMemory[0] != 0.0f || feedbackMemory[1] != 0.0f)
             {
+                const auto returned = VectorMath::erf (stereoLanes (feedbackMemory[0], feedbackMemory[1]));
+
                 for (int ch = 0; ch < 2; ++ch)
                 {
-                    feedbackMemory[ch] = VectorMath::erf (feedbackMemory[ch]);
+                    feedbackMemory[ch] = returned[ch];
                     x[ch] = clampSymmetric (x[ch] + feedbackMemory[ch], 12.0f);
                 }
             }
@@ -454,8 +481,9 @@ void VexaProcessor::processStages (float* left, float* right, int numSamples) no
 
             if (shifterOn)
             {
-                x[0] = VectorMath::tanh (x[0]);
-                x[1] = VectorMath::tanh (x[1]);
+                const auto bent = VectorMath::tanh (stereoLanes (x[0], x[1]));
+                x[0] = bent[0];
+                x[1] = bent[1];
             }
 
             // Both harmonic paths run on every sample whatever their weight, so
@@ -472,20 +500,14 @@ void VexaProcessor::processStages (float* left, float* right, int numSamples) no
             }
 
             {
-                // Lanes: 2nd left, 2nd right, 3rd left, 3rd right.
-                alignas (16) float v[4];
-                harmonicPreShelves.process (harmonicInputs (x[0], x[1], controls.thirdPolarity)).copyToRawArray (v);
+                // Lanes: 2nd left, 2nd right, 3rd left, 3rd right. Each curve is
+                // worked out on all four lanes at once, and each path keeps its own.
+                const VectorMath::Float4 z = harmonicPreShelves.process (harmonicInputs (x[0], x[1], controls.thirdPolarity)).value;
+                const auto bent = (2.0f / halfPi) * VectorMath::atan (0.5f * halfPi * z);
+                const auto e = VectorMath::erf (z);
+                const auto blended = e + 0.3287f * (VectorMath::tanh (z) - e);
 
-                for (int ch = 0; ch < 2; ++ch)
-                {
-                    const auto y = (2.0f / halfPi) * VectorMath::atan (0.5f * halfPi * v[ch]);
-                    v[ch] = diode.processSample (ch, y);
-
-                    const auto z = v[2 + ch];
-                    const auto e = VectorMath::erf (z);
-                    v[2 + ch] = e + 0.3287f * (VectorMath::tanh (z) - e);
-                }
-
+                alignas (16) float v[4] = { diode.processSample (0, bent[0]), diode.processSample (1, bent[1]), blended[2], blended[3] };
                 addHarmonics (v, controls.weight2, controls.weight3, x[0], x[1]);
             }
 
@@ -515,8 +537,7 @@ void VexaProcessor::processStages (float* left, float* right, int numSamples) no
     for (auto* channel : { left, right })
     {
         if (limiterOn)
-            for (int i = 0; i < numSamples; ++i)
-                channel[i] = VectorMath::tanh (1.125f * channel[i]);
+            applyCurve (channel, numSamples, [] (auto v) noexcept { return VectorMath::tanh (1.125f * v); });
 
         for (int i = 0; i < numSamples; ++i)
             channel[i] = clampSymmetric (channel[i], 2.0f);
@@ -555,17 +576,15 @@ void VexaProcessor::processHarmonicsStageByStage (float* left, float* right, int
 
     // The curves, over whole arrays: the 2nd's arctangent, the 3rd's blend of erf and tanh.
     for (int lane = 0; lane < 2; ++lane)
-        for (int i = 0; i < numSamples; ++i)
-            lanes[lane][i] = (2.0f / halfPi) * VectorMath::atan (0.5f * halfPi * lanes[lane][i]);
+        applyCurve (lanes[lane], numSamples, [] (auto v) noexcept { return (2.0f / halfPi) * VectorMath::atan (0.5f * halfPi * v); });
 
     for (int lane = 2; lane < 4; ++lane)
     {
-        for (int i = 0; i < numSamples; ++i)
+        applyCurve (lanes[lane], numSamples, [] (auto z) noexcept
         {
-            const auto z = lanes[lane][i];
             const auto e = VectorMath::erf (z);
-            lanes[lane][i] = e + 0.3287f * (VectorMath::tanh (z) - e);
-        }
+            return e + 0.3287f * (VectorMath::tanh (z) - e);
+        });
     }
 
     // The diode, then the output shelves. A drifting temperature moves the

@@ -99,3 +99,28 @@ TEST (VectorMath, SineAndCosineAreWithinAUnitOfSinglePrecisionOverSeveralTurns)
         EXPECT_TRUE (std::isnan (VectorMath::sinCos (x).cos));
     }
 }
+
+// Four at once in a vector register, each lane gives exactly what the function
+// gives for that float alone, NaN and infinities included.
+TEST (VectorMath, EachLaneOfFourGivesWhatOneFloatGives)
+{
+    const auto inputs = floatInputs (40.0, { 9.5f, 0.5f, 3.92f, 0.75f, 1.0f, 0.41421356f });
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    const auto inf = std::numeric_limits<float>::infinity();
+
+    const auto same = [] (float a, float b) { return a == b || (std::isnan (a) && std::isnan (b)); };
+
+    for (size_t i = 0; i < inputs.size(); i += 2)
+    {
+        const auto x = inputs[i];
+        const VectorMath::Float4 v { x, -x, i % 64 == 0 ? nan : 0.5f * x, i % 64 == 0 ? inf : -inf };
+        const auto t = VectorMath::tanh (v), e = VectorMath::erf (v), a = VectorMath::atan (v);
+
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            ASSERT_TRUE (same (t[lane], VectorMath::tanh (v[lane]))) << "tanh " << v[lane];
+            ASSERT_TRUE (same (e[lane], VectorMath::erf (v[lane]))) << "erf " << v[lane];
+            ASSERT_TRUE (same (a[lane], VectorMath::atan (v[lane]))) << "atan " << v[lane];
+        }
+    }
+}

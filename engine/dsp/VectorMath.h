@@ -5,29 +5,76 @@
 #include <cstdint>
 #include <cstring>
 
-// Single-precision tanh, erf and atan for loops over whole arrays: no branches,
-// no tables and no calls, so the compiler turns a loop of them into vector code
-// working on several samples at once. Each is a few units in the last place
-// from the exact value over the whole float range (the unit tests measure the
-// worst case); non-finite input gives what the library gives.
+// Single-precision tanh, erf and atan, for one float or four in a vector
+// register: no branches, no tables and no calls, so the compiler also turns a
+// loop of them into vector code working on several samples at once. Each is a
+// few units in the last place from the exact value over the whole float range
+// (the unit tests measure the worst case); non-finite input gives what the
+// library gives.
 namespace VectorMath
 {
+// Four floats in one vector register: the functions below take these as well,
+// working on the four lanes at once with the very same arithmetic.
+using Float4 = float __attribute__ ((vector_size (16)));
+
 namespace detail
 {
-// Unsigned, so that no step count can overflow: the bits wrap, never the program.
-inline float withExponentAdded (float value, std::uint32_t exponentSteps) noexcept
+using Int4 = std::int32_t __attribute__ ((vector_size (16)));
+using UInt4 = std::uint32_t __attribute__ ((vector_size (16)));
+
+// The few operations that differ between one float and four.
+inline float splat (float, float value) noexcept { return value; }
+inline Float4 splat (Float4, float value) noexcept { return Float4 {} + value; }
+
+inline float select (bool condition, float a, float b) noexcept { return condition ? a : b; }
+inline Float4 select (Int4 condition, Float4 a, Float4 b) noexcept { return condition ? a : b; }
+
+inline std::uint32_t bitsOf (float x) noexcept
 {
     std::uint32_t bits;
-    std::memcpy (&bits, &value, sizeof (bits));
-    bits += exponentSteps << 23;
-    std::memcpy (&value, &bits, sizeof (value));
-    return value;
+    std::memcpy (&bits, &x, sizeof (bits));
+    return bits;
 }
+
+inline float floatOf (std::uint32_t bits) noexcept
+{
+    float x;
+    std::memcpy (&x, &bits, sizeof (x));
+    return x;
+}
+
+inline UInt4 bitsOf (Float4 x) noexcept { return (UInt4) x; }
+inline Float4 floatOf (UInt4 bits) noexcept { return (Float4) bits; }
+
+// The smaller of x and limit; a NaN x stays NaN, as with std::min (limit is a number).
+template <typename T>
+T atMost (T x, float limit) noexcept
+{
+    const auto l = splat (x, limit);
+    return select (l < x, l, x);
+}
+
+template <typename T>
+T magnitude (T x) noexcept
+{
+    return floatOf (bitsOf (x) & 0x7fffffffu);
+}
+
+// The magnitude of y with the sign of x.
+template <typename T>
+T withSignOf (T y, T x) noexcept
+{
+    return floatOf ((bitsOf (y) & 0x7fffffffu) | (bitsOf (x) & 0x80000000u));
+}
+
+inline std::uint32_t toUnsigned (float wholeNumber) noexcept { return static_cast<std::uint32_t> (static_cast<std::int32_t> (wholeNumber)); }
+inline UInt4 toUnsigned (Float4 wholeNumbers) noexcept { return (UInt4) __builtin_convertvector (wholeNumbers, Int4); }
 
 // e^y for 0 <= y <= 20: y = n ln2 + r with |r| <= ln2 / 2, e^r from its Taylor
 // polynomial (the first term left out is below 5.3e-9), the power of two
-// placed straight into the exponent.
-inline float expOfNonNegative (float y) noexcept
+// placed straight into the exponent. A NaN y gives NaN.
+template <typename T>
+T expOfNonNegative (T y) noexcept
 {
     // Rounds to the nearest integer: adding 1.5 * 2^23 pushes the fraction out
     // of the mantissa.
@@ -38,18 +85,20 @@ inline float expOfNonNegative (float y) noexcept
 
     const auto p = 1.0f + r * (1.0f + r * (0.5f + r * (1.0f / 6.0f + r * (1.0f / 24.0f + r * (1.0f / 120.0f
                                                                                              + r * (1.0f / 720.0f + r * (1.0f / 5040.0f)))))));
-    // A NaN y must not reach the conversion to an integer, which is undefined
-    // for it: the clamp sends it to 0 steps (with 0 first, max hands back the
-    // 0), while p is NaN already and stays so. Finite y never reaches either bound.
-    const auto steps = std::min (std::max (0.0f, n), 30.0f);
-    return withExponentAdded (p, static_cast<std::uint32_t> (static_cast<std::int32_t> (steps)));
+
+    // n only ever goes to the integer conversion as a number within 0 .. 29
+    // (a NaN y leaves p NaN whatever is added to its exponent), and the
+    // exponent is stepped in unsigned arithmetic.
+    const auto steps = atMost (select (n > 0.0f, n, splat (n, 0.0f)), 29.0f);
+    return floatOf (bitsOf (p) + (toUnsigned (steps) << 23));
 }
 } // namespace detail
 
 // Beyond 9.5 tanh rounds to 1 in single precision.
-inline float tanh (float x) noexcept
+template <typename T>
+T tanh (T x) noexcept
 {
-    const auto a = std::min (std::abs (x), 9.5f);
+    const auto a = detail::atMost (detail::magnitude (x), 9.5f);
 
     // Below 0.5 the Taylor series to x^15 (the next term is below 5e-9 of the
     // value); above, 1 - 2 / (e^2a + 1), which loses nothing to cancellation there.
@@ -58,12 +107,13 @@ inline float tanh (float x) noexcept
                                       + s * (-1382.0f / 155925.0f + s * (21844.0f / 6081075.0f + s * (-929569.0f / 638512875.0f))))))));
     const auto large = 1.0f - 2.0f / (detail::expOfNonNegative (2.0f * a) + 1.0f);
 
-    return std::copysign (a < 0.5f ? small : large, x);
+    return detail::withSignOf (detail::select (a < 0.5f, small, large), x);
 }
 
-inline float erf (float x) noexcept
+template <typename T>
+T erf (T x) noexcept
 {
-    const auto a = std::min (std::abs (x), 4.0f);
+    const auto a = detail::atMost (detail::magnitude (x), 4.0f);
 
     // Below 0.75 the Taylor series, 2/sqrt(pi) times a - a^3/3 + a^5/10 - ...
     // to a^17 (the next term is below 1e-9 of the value).
@@ -83,29 +133,30 @@ inline float erf (float x) noexcept
                        + t * (-0.00029504361020158017f + t * -0.00019482440021580688f)))))))))))))));
 
     // From 3.92 on erf is within half a unit in the last place of 1.
-    const auto y = a < 0.75f ? small : (a >= 3.92f ? 1.0f : large);
-    return std::copysign (y, x);
+    const auto y = detail::select (a < 0.75f, small, detail::select (a >= 3.92f, detail::splat (x, 1.0f), large));
+    return detail::withSignOf (y, x);
 }
 
-inline float atan (float x) noexcept
+template <typename T>
+T atan (T x) noexcept
 {
     // Folded onto 0 .. tan(pi/8): atan a = pi/2 - atan(1/a) above 1, and
     // atan r = pi/4 + atan((r - 1) / (r + 1)) above tan(pi/8). There atan q / q
     // is a polynomial of degree 6 in q^2 through the Chebyshev nodes, within
     // 2.2e-11.
-    const auto a = std::abs (x);
+    const auto a = detail::magnitude (x);
     const auto inverted = a > 1.0f;
-    const auto r = inverted ? 1.0f / a : a;
+    const auto r = detail::select (inverted, 1.0f / a, a);
     const auto shifted = r > 0.41421356f;
-    const auto q = shifted ? (r - 1.0f) / (r + 1.0f) : r;
+    const auto q = detail::select (shifted, (r - 1.0f) / (r + 1.0f), r);
 
     const auto s = q * q;
     const auto y = q * (0.9999999999783985f + s * (-0.33333332097610879f + s * (0.19999883856651002f
                        + s * (-0.14281588774449108f + s * (0.11040489244858262f + s * (-0.084561929847592671f
                        + s * 0.047073483654327591f))))));
 
-    const auto unshifted = shifted ? 0.78539816f + y : y;
-    return std::copysign (inverted ? 1.5707964f - unshifted : unshifted, x);
+    const auto unshifted = detail::select (shifted, 0.78539816f + y, y);
+    return detail::withSignOf (detail::select (inverted, 1.5707964f - unshifted, unshifted), x);
 }
 
 // Sine and cosine of one angle in single precision, each within 1.2e-7 of
