@@ -21,7 +21,7 @@ VexaEditor::VexaEditor (VexaProcessor& p)
     if (! std::isfinite (processor.uiScale) || processor.uiScale < minimumScale || processor.uiScale > maximumScale)
         processor.uiScale = 1.0;
 
-    setLookAndFeel (processor.lookAndFeel.get());
+    setLookAndFeel (&processor.getLookAndFeel());
     setResizable (true, true);
     setResizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
     getConstrainer()->setFixedAspectRatio (aspectRatio);

@@ -23,8 +23,8 @@ VexaPluginWindow::VexaPluginWindow (VexaProcessor& p, VexaEditor& e)
     createControls();
     buildOptionsMenu();
 
-    optionsMenu.setLookAndFeel (processor.lookAndFeel.get());
-    linksMenu.setLookAndFeel (processor.lookAndFeel.get());
+    optionsMenu.setLookAndFeel (&processor.getLookAndFeel());
+    linksMenu.setLookAndFeel (&processor.getLookAndFeel());
 
     startTimer (pollTimerId, processor.uiRefreshIntervalMs);
 
@@ -36,7 +36,7 @@ VexaPluginWindow::VexaPluginWindow (VexaProcessor& p, VexaEditor& e)
 
     stackOverlays();
 
-    setLookAndFeel (processor.lookAndFeel.get());
+    setLookAndFeel (&processor.getLookAndFeel());
 }
 
 VexaPluginWindow::~VexaPluginWindow()

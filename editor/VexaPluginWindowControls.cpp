@@ -164,8 +164,8 @@ void VexaPluginWindow::createControls()
     }
 
     lfoBox.tripPhaseParameter = p.tripPhase;
-    lfoBox.waveMenu.setLookAndFeel (p.lookAndFeel.get());
-    lfoBox.lockMenu.setLookAndFeel (p.lookAndFeel.get());
+    lfoBox.waveMenu.setLookAndFeel (&p.getLookAndFeel());
+    lfoBox.lockMenu.setLookAndFeel (&p.getLookAndFeel());
     lfoBox.lockMenuEnabled = true;
 
     addAndMakeVisible (lfoBoxFront);

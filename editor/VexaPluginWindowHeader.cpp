@@ -119,7 +119,7 @@ void VexaPluginWindow::createHeaderBar()
     presetBox.addChangeListener (this);
     presetBox.showPreset (processor.getPresetName(), false);
     presetBox.setTitle ("Preset Box");
-    presetBox.setMenuLookAndFeel (processor.lookAndFeel.get());
+    presetBox.setMenuLookAndFeel (&processor.getLookAndFeel());
 
     const auto w = presetBox.getWidth();
     setupHeaderButton (savePresetButton, saveOff, p + w + 1, 40, "Save Preset", [this] { savePresetAs(); });

@@ -62,7 +62,6 @@ VexaProcessor::VexaProcessor()
     loadAppearanceSettings();
     presetFade.setCurrentAndTargetValue (1.0f);
     initialiseChain();
-    lookAndFeel = std::make_unique<vorel::VorelLookAndFeel>();
     createOversamplers();
     createParameters();
     loadInitPreset();
@@ -75,8 +74,21 @@ VexaProcessor::VexaProcessor()
 
 VexaProcessor::~VexaProcessor()
 {
-    // Members go in reverse declaration order: the image store share first, then
-    // the look-and-feel, the news feed and the DSP.
+    // Members go in reverse declaration order: the look-and-feel first, then the
+    // image store share, the news feed and the DSP.
+}
+
+vorel::VorelLookAndFeel& VexaProcessor::getLookAndFeel()
+{
+    // Every look-and-feel of the process is built on the message thread, one
+    // after the other; the processor's own thread may be a host's loading
+    // thread, with other instances being built beside it.
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    if (lookAndFeel == nullptr)
+        lookAndFeel = std::make_unique<vorel::VorelLookAndFeel>();
+
+    return *lookAndFeel;
 }
 
 const juce::String VexaProcessor::getProgramName (int index)

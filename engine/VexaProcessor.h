@@ -229,7 +229,12 @@ public:
     ChainTestSeam testSeam;
 
     vorel::PluginNotifications notifications;
-    std::unique_ptr<vorel::VorelLookAndFeel> lookAndFeel;
+
+    // The look-and-feel the editor uses, built on first use. Only the message
+    // thread may ask for it: building a look-and-feel writes a process-wide
+    // font hook, and hosts build processors on several threads at once.
+    vorel::VorelLookAndFeel& getLookAndFeel();
+
     std::shared_ptr<SharedData> sharedData;
 
     ProcessorState state { *this };
@@ -255,6 +260,8 @@ private:
 
     // Whether the host reports playing in the current block; "SYNC" clicks need it.
     bool hostIsPlaying = false;
+
+    std::unique_ptr<vorel::VorelLookAndFeel> lookAndFeel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexaProcessor)
 };

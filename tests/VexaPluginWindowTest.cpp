@@ -60,7 +60,7 @@ TEST_F (MainWindow, ConstructionLeavesOverlaysHiddenAndTimersRunning)
     EXPECT_EQ (window.getWidth(), 1171);
     EXPECT_EQ (window.getHeight(), 487);
     EXPECT_TRUE (window.isOpaque());
-    EXPECT_EQ (&window.getLookAndFeel(), processor.lookAndFeel.get());
+    EXPECT_EQ (&window.getLookAndFeel(), &processor.getLookAndFeel());
 
     const auto numChildren = window.getNumChildComponents();
     ASSERT_GE (numChildren, 2);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <thread>
+
 #include "TestHelpers.h"
 #include "engine/VexaProcessor.h"
 
@@ -31,7 +34,6 @@ TEST (VexaProcessor, ConstructionLeavesNoFadePendingAndTheDefaultPresetName)
     EXPECT_FALSE (p.bypassed);
     EXPECT_FALSE (p.fullyBypassed);
     EXPECT_EQ (p.getPresetName().length(), 4);
-    EXPECT_NE (p.lookAndFeel, nullptr);
     EXPECT_EQ (p.notifications.getProductId().length(), 5);
 
     for (auto* ramp : { &p.crossfade.wetFadeIn, &p.crossfade.dryFadeIn, &p.crossfade.wetFadeOut, &p.crossfade.dryFadeOut })
@@ -104,6 +106,29 @@ TEST (VexaProcessor, InstancesCreatedOnSeveralThreadsShareOneStore)
 
     for (int i = 1; i < numThreads; ++i)
         EXPECT_EQ (processors[i]->sharedData, processors[0]->sharedData);
+}
+
+// Hosts build processors on their own loading threads, several at once, and
+// building a look-and-feel writes a process-wide font hook: the processor
+// leaves it to the message thread, where its editor asks for it.
+TEST (VexaProcessor, TheLookAndFeelIsBuiltOnTheMessageThreadWhenFirstAskedFor)
+{
+    std::unique_ptr<VexaProcessor> p;
+    std::thread ([&p] { p = std::make_unique<VexaProcessor>(); }).join();
+
+    auto& lookAndFeel = p->getLookAndFeel();
+    EXPECT_EQ (&p->getLookAndFeel(), &lookAndFeel) << "one per processor";
+
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (p->createEditor());
+        EXPECT_EQ (&editor->getLookAndFeel(), &lookAndFeel);
+    }
+
+    std::unique_ptr<juce::AudioProcessorEditor> again (p->createEditor());
+    EXPECT_EQ (&again->getLookAndFeel(), &lookAndFeel) << "kept for the next editor";
+
+    VexaProcessor other;
+    EXPECT_NE (&other.getLookAndFeel(), &lookAndFeel);
 }
 
 TEST (VexaProcessor, MonoBlockLongerThanPreparedGoesThroughTheChain)

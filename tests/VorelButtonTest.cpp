@@ -43,7 +43,7 @@ protected:
 
     ButtonTest()
     {
-        button.setLookAndFeel (processor.lookAndFeel.get());
+        button.setLookAndFeel (&processor.getLookAndFeel());
         button.setVisible (true);
     }
 
@@ -170,7 +170,7 @@ TEST_F (ButtonTest, PressRulesWithCtrlRightAndTheButtonSwap)
     {
         VorelButton b;
         b.setVisible (true);
-        b.setLookAndFeel (processor.lookAndFeel.get());
+        b.setLookAndFeel (&processor.getLookAndFeel());
         b.setup (processor.jitter, plainImage (54, 78, offColour), plainImage (54, 78, onColour), 0, 0);
         b.addListeners (&window, nullptr);
         b.swapMouseButtons = c.swap;

@@ -38,7 +38,7 @@ protected:
 
     BubbleTest()
     {
-        window.setLookAndFeel (processor.lookAndFeel.get());
+        window.setLookAndFeel (&processor.getLookAndFeel());
         window.setSize (600, 400);
         window.addAndMakeVisible (knob);
     }
@@ -257,7 +257,7 @@ TEST_F (BubbleTest, BubbleIsARoundedBodyInTheBubbleColours)
     bubble.setText ("1");
 
     const auto image = bubble.createComponentSnapshot (bubble.getLocalBounds(), true, 1.0f);
-    const auto body = processor.lookAndFeel->findColour (juce::BubbleComponent::backgroundColourId);
+    const auto body = processor.getLookAndFeel().findColour (juce::BubbleComponent::backgroundColourId);
 
     // Left of the centred text, inside the body.
     EXPECT_TRUE (coloursNear (image.getPixelAt (5, bubble.getHeight() / 2), body));

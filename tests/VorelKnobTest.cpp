@@ -50,7 +50,7 @@ protected:
 
     KnobTest()
     {
-        knob.setLookAndFeel (processor.lookAndFeel.get());
+        knob.setLookAndFeel (&processor.getLookAndFeel());
         knob.addListener (&window);
         knob.setVisible (true);
     }
@@ -580,7 +580,7 @@ TEST_F (KnobTest, PressRulesReadTheRealTimeModifiersAndTheButtonSwap)
                            Case { "swapped, no button flag", 0, true, true, "menu" } })
     {
         VorelKnob k ("k");
-        k.setLookAndFeel (processor.lookAndFeel.get());
+        k.setLookAndFeel (&processor.getLookAndFeel());
         k.addListener (&window);
         k.setVisible (true);
         k.setup (processor.mix, numberedFilmstrip (10, 10, 3), 3, 0, 0);
