@@ -1,7 +1,8 @@
 // Cost of the effect chain at 48 kHz in blocks of 512 samples, one line per
 // configuration: the real-time factor (seconds of audio per second of work) and
 // the time per stereo sample, then each configuration's cost relative to the
-// 2x oversampler alone, and the time to build a processor.
+// 2x oversampler alone, the time to build a processor, and what the first
+// instance of a process costs against decoding the pictures on one thread.
 //
 // The machine may be busy with other work, so the figures are made to be read
 // as ratios: the configurations are measured in interleaved rounds (each round
@@ -133,7 +134,7 @@ void reportConstruction()
         later.push_back (secondsSince (start));
     }
 
-    std::printf ("processor_construction first_of_process %.1f ms (decodes the shared pictures), later %.1f ms (median of %d)\n",
+    std::printf ("processor_construction first_of_process %.1f ms (starts decoding the shared pictures), later %.1f ms (median of %d)\n",
                  firstSeconds * 1.0e3, median (later) * 1.0e3, static_cast<int> (later.size()));
 }
 
@@ -253,6 +254,71 @@ void reportXmlReads()
             [] (const std::string& text) { vorel::NewsDocument::read (text.data(), text.size()); });
 }
 
+// What a host pays for the first instance of a process, against decoding the
+// whole picture set on one thread: building the first processor, and painting
+// an editor opened at once after it (timed from the start of the construction;
+// the editor waits for the pictures). Each round times both, in turns; every
+// processor of a round is gone before the next, so each is again the first.
+void reportFirstInstance (int rounds)
+{
+    std::vector<double> decodeMs, constructionMs, firstPaintMs, constructionShare, firstPaintShare;
+
+    const auto decodeOnOneThread = []
+    {
+        const auto start = Clock::now();
+        std::vector<juce::Image> pictures;
+
+        for (const auto& role : SharedData::getRoles())
+            pictures.push_back (SharedData::decode (role));
+
+        return secondsSince (start);
+    };
+
+    const auto openFirstInstance = [] (double& constructionSeconds)
+    {
+        const auto start = Clock::now();
+        auto processor = std::make_unique<VexaProcessor>();
+        constructionSeconds = secondsSince (start);
+
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());
+        const auto firstPaint = editor->createComponentSnapshot (editor->getLocalBounds());
+        const auto firstPaintSeconds = secondsSince (start);
+        juce::ignoreUnused (firstPaint);
+
+        editor.reset();
+        processor.reset();
+        return firstPaintSeconds;
+    };
+
+    for (int round = 0; round < rounds; ++round)
+    {
+        double decodeSeconds = 0.0, constructionSeconds = 0.0, firstPaintSeconds = 0.0;
+
+        if (round % 2 == 0)
+        {
+            decodeSeconds = decodeOnOneThread();
+            firstPaintSeconds = openFirstInstance (constructionSeconds);
+        }
+        else
+        {
+            firstPaintSeconds = openFirstInstance (constructionSeconds);
+            decodeSeconds = decodeOnOneThread();
+        }
+
+        decodeMs.push_back (decodeSeconds * 1.0e3);
+        constructionMs.push_back (constructionSeconds * 1.0e3);
+        firstPaintMs.push_back (firstPaintSeconds * 1.0e3);
+        constructionShare.push_back (100.0 * constructionSeconds / decodeSeconds);
+        firstPaintShare.push_back (100.0 * firstPaintSeconds / decodeSeconds);
+    }
+
+    std::printf ("picture_decoding one_thread %.1f ms (the whole set, median of %d)\n", median (decodeMs), rounds);
+    std::printf ("first_instance construction %.1f ms (%.1f %% of one-thread decoding), editor_first_paint %.1f ms "
+                 "(%.1f %%, from the start of the construction), %d decoding workers (median of %d)\n",
+                 median (constructionMs), median (constructionShare), median (firstPaintMs), median (firstPaintShare),
+                 SharedData::getNumWorkers(), rounds);
+}
+
 double loadAverage()
 {
     double load = -1.0;
@@ -364,6 +430,7 @@ int main (int argc, char** argv)
 
     reportConstruction();
     reportXmlReads();
+    reportFirstInstance (std::max (3, rounds / 2));
 
     std::vector<std::unique_ptr<Subject>> subjects;
 

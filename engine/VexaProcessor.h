@@ -76,8 +76,9 @@ public:
     static std::shared_ptr<SharedData> acquireSharedData();
 
     // Reads the mouse-button swap, the accelerated-drawing flag, the editor zoom,
-    // brightness and contrast from the settings files, and re-tints the shared
-    // pictures at once when brightness or contrast is not zero.
+    // brightness and contrast from the settings files, and asks for re-tinted
+    // shared pictures when brightness or contrast is not zero (every reader of
+    // the pictures waits for them; this does not).
     void loadAppearanceSettings();
 
     // Writes the zoom, brightness and contrast to the product settings file;

@@ -129,7 +129,32 @@ TEST_F (AppearanceSettings, GlobalFlagsComeFromTheGlobalFile)
     }
 }
 
-TEST_F (AppearanceSettings, ASavedToneRetintsTheSharedPicturesBeforeTheConstructorReturns)
+// The first instance of a process hands its pictures to the workers and does
+// not wait for them; a saved tone then takes over the set they are building,
+// and every reader gets the tinted pictures.
+TEST_F (AppearanceSettings, ASavedToneTintsTheFirstInstancesPicturesForEveryReader)
+{
+    const auto decoded = decodeEmbedded ("stickerImage_png");
+    ASSERT_TRUE (decoded.isValid()) << "resources/images/stickerImage.png is missing";
+
+    saveProduct (SettingsKeys::brightness, "-0.3");
+    saveProduct (SettingsKeys::contrast, "0.25");
+
+    VexaProcessor first;
+    ASSERT_EQ (first.sharedData.use_count(), 1) << "another store is alive: this instance is not the first";
+    EXPECT_TRUE (samePixels (first.sharedData->getImages()->stickerImage,
+                             SharedData::applyBrightnessContrast (decoded, -0.3f, 0.25f)));
+
+    // The background is the largest picture the editor shows.
+    int backgroundSize = 0;
+    const auto* background = VexaBinary::getNamedResource ("backgroundImage_png", backgroundSize);
+    ASSERT_NE (background, nullptr);
+    const auto expected = SharedData::applyBrightnessContrast (juce::ImageFileFormat::loadFrom (background, (size_t) backgroundSize),
+                                                               -0.3f, 0.25f);
+    EXPECT_TRUE (samePixels (first.sharedData->getImages()->backgroundImage, expected));
+}
+
+TEST_F (AppearanceSettings, ASavedToneRetintsTheSharedPicturesForEveryLaterReader)
 {
     const auto decoded = decodeEmbedded ("stickerImage_png");
     ASSERT_TRUE (decoded.isValid()) << "resources/images/stickerImage.png is missing";

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -47,6 +48,22 @@ bool dispatchUntil (const std::function<bool()>& condition, int timeoutMs = 6000
 
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     }
+
+    return true;
+}
+
+// Bit for bit, line by line: quick enough for the largest filmstrips.
+bool sameBits (const juce::Image& a, const juce::Image& b)
+{
+    if (a.isNull() || b.isNull() || a.getBounds() != b.getBounds() || a.getFormat() != b.getFormat())
+        return false;
+
+    const juce::Image::BitmapData left (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData right (b, juce::Image::BitmapData::readOnly);
+
+    for (int y = 0; y < left.height; ++y)
+        if (std::memcmp (left.getLinePointer (y), right.getLinePointer (y), (size_t) (left.width * left.pixelStride)) != 0)
+            return false;
 
     return true;
 }
@@ -469,17 +486,121 @@ TEST (SharedDataStore, DestroyingTheStoreDuringAPassDoesNotWaitForTheMessageThre
 }
 
 //==============================================================================
+// The set is decoded by several workers at once; it is the very set one
+// thread decoding picture after picture would make.
+TEST (SharedDataStore, TheWorkersBuildTheSameSetAsOneThread)
+{
+    ASSERT_TRUE (picturesPresent());
+
+    SharedData store;
+    const auto images = store.getImages();
+    EXPECT_TRUE (store.isReady());
+
+    for (const auto& role : SharedData::getRoles())
+        EXPECT_TRUE (sameBits ((*images).*(role.member), SharedData::decode (role))) << role.name;
+}
+
+// Requests without a callback that come while the workers are still decoding
+// take the set over: the readers get the last one's tint, on every picture.
+TEST (SharedDataStore, RequestsMadeWhileTheSetIsDecodedEndInTheLastOne)
+{
+    ASSERT_TRUE (picturesPresent());
+
+    struct Case { std::vector<std::pair<float, float>> requests; };
+    const Case cases[] = {
+        { { { 0.3f, 0.1f } } },
+        { { { 0.3f, 0.1f }, { -0.2f, 0.4f } } },
+        { { { 0.3f, 0.1f }, { 0.0f, 0.0f } } },
+        { { { -0.1f, 0.0f }, { 0.2f, -0.3f }, { 0.45f, 0.05f } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SharedData store;
+
+        for (const auto& [brightness, contrast] : c.requests)
+            store.setAppearance (brightness, contrast, {});
+
+        const auto [brightness, contrast] = c.requests.back();
+        // No change asked for: exactly the decoded pictures.
+        const auto untinted = brightness == 0.0f && contrast == 0.0f;
+        const auto images = store.getImages();
+
+        for (const auto& role : SharedData::getRoles())
+        {
+            const auto& image = (*images).*(role.member);
+            ASSERT_TRUE (image.isValid()) << role.name;
+
+            // The large filmstrips are only checked for being there, to keep the test quick.
+            if (image.getWidth() * image.getHeight() > 200000)
+                continue;
+
+            const auto decoded = SharedData::decode (role);
+            EXPECT_TRUE (sameBits (image, untinted ? decoded : SharedData::applyBrightnessContrast (decoded, brightness, contrast)))
+                << role.name << " after " << c.requests.size() << " requests, ending in " << brightness << ", " << contrast;
+        }
+    }
+}
+
+// Hosts build a processor to read its description and delete it at once,
+// long before its pictures are decoded: the store then waits only for the
+// picture each worker is on, and leaves no thread running.
+TEST (SharedDataStore, AStoreDeletedWhileItsPicturesAreDecodedEndsEveryWorker)
+{
+    // The first store of the process may start threads of JUCE's that stay.
+    SharedData().getImages();
+    const auto threadsBefore = testing_helpers::threadsInProcess();
+
+    for (int attempt = 0; attempt < 6; ++attempt)
+    {
+        auto store = std::make_unique<SharedData>();
+
+        if (attempt % 2 == 1)
+            store->setAppearance (0.2f, -0.2f, {});
+
+        juce::Thread::sleep (attempt * 15);
+        store.reset();
+    }
+
+    // Processors built and deleted one after another, and on several threads.
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        VexaProcessor processor;
+    }
+
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 3; ++t)
+        threads.emplace_back ([] { VexaProcessor processor; });
+    for (auto& thread : threads)
+        thread.join();
+
+    EXPECT_EQ (testing_helpers::threadsInProcess(), threadsBefore);
+}
+
 TEST (SharedDataStore, ProcessorsShareOneDecodedSet)
 {
     ASSERT_TRUE (picturesPresent());
 
-    VexaProcessor first;
-    VexaProcessor second;
+    // Built at once on several threads, as a host loading a project does.
+    constexpr int numProcessors = 6;
+    std::unique_ptr<VexaProcessor> processors[numProcessors];
+    std::vector<std::thread> threads;
 
-    ASSERT_EQ (first.sharedData, second.sharedData);
-    const auto images = first.sharedData->getImages();
+    for (int i = 0; i < numProcessors; ++i)
+        threads.emplace_back ([&processors, i] { processors[i] = std::make_unique<VexaProcessor>(); });
 
-    // One decode: the second instance uses the very same pixels.
-    EXPECT_TRUE (images->backgroundImage.getPixelData() == second.sharedData->getImages()->backgroundImage.getPixelData());
+    for (auto& thread : threads)
+        thread.join();
+
+    const auto images = processors[0]->sharedData->getImages();
+
+    // One decode: every instance uses the very same set, down to the pixels.
+    for (auto& processor : processors)
+    {
+        ASSERT_EQ (processor->sharedData, processors[0]->sharedData);
+        EXPECT_EQ (processor->sharedData->getImages(), images);
+    }
+
+    EXPECT_TRUE (images->backgroundImage.getPixelData() == processors[5]->sharedData->getImages()->backgroundImage.getPixelData());
     EXPECT_TRUE (samePixels (images->stickerImage, decodeEmbedded ("stickerImage")));
 }

@@ -36,4 +36,9 @@ bool samePixels (const juce::Image& a, const juce::Image& b)
 
     return true;
 }
+
+int threadsInProcess()
+{
+    return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
+}
 } // namespace testing_helpers

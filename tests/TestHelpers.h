@@ -23,4 +23,7 @@ inline constexpr const char* noDisplayMessage = "needs an X display, and DISPLAY
 
 // True when both images exist, have the same size and every pixel matches.
 bool samePixels (const juce::Image& a, const juce::Image& b);
+
+// How many threads this process runs now (Linux).
+int threadsInProcess();
 } // namespace testing_helpers

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "EditorTestHelpers.h"
+#include "TestHelpers.h"
 
 using namespace editor_testing;
 
@@ -213,4 +214,29 @@ TEST_F (EditorShell, CornerStaysAboveTheCanvas)
     EXPECT_EQ (corner->getRight(), editor.getWidth());
     auto* hit = editor.getComponentAt (editor.getWidth() - 3, editor.getHeight() - 3);
     EXPECT_EQ (hit, corner) << (hit != nullptr ? typeid (*hit).name() : "none");
+}
+
+// The first processor of a process returns while its pictures are still being
+// decoded; an editor opened at once waits for them, so its first paint already
+// shows the whole faceplate and every control, exactly as a later editor does.
+TEST (EditorFirstInstance, AnEditorOpenedRightAfterTheFirstConstructionShowsTheWholeFaceplate)
+{
+    removeProductSettings();
+    juce::Image firstPaint;
+    {
+        VexaProcessor first;
+        ASSERT_EQ (first.sharedData.use_count(), 1) << "another store is alive: this instance is not the first";
+
+        VexaEditor editor (first);
+        firstPaint = editor.createComponentSnapshot (editor.getLocalBounds());
+    }
+
+    // A new store, complete before its editor opens.
+    VexaProcessor later;
+    ASSERT_NE (later.sharedData->getImages(), nullptr);
+    VexaEditor editor (later);
+    const auto settled = editor.createComponentSnapshot (editor.getLocalBounds());
+
+    EXPECT_TRUE (testing_helpers::samePixels (firstPaint, settled));
+    EXPECT_NE (firstPaint.getPixelAt (600, 250), juce::Colour (0xff2c2c2d)) << "the faceplate covers the canvas";
 }

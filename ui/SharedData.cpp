@@ -1,6 +1,9 @@
 #include "ui/SharedData.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <system_error>
 
 #include "VexaBinaryData.h"
 
@@ -12,7 +15,71 @@ float finiteOrZero (float value) noexcept
 {
     return std::isfinite (value) ? value : 0.0f;
 }
+
+int embeddedSize (const SharedData::Role& role)
+{
+    int size = 0;
+    VexaBinary::getNamedResource ((juce::String (role.name) + "_png").toRawUTF8(), size);
+    return size;
+}
+
+// The order in which the workers take the pictures: the largest PNG data first,
+// so that the long decodes start at once and the short ones fill in around them.
+const std::array<int, SharedData::numImages>& workerOrder()
+{
+    static const auto order = []
+    {
+        std::array<int, SharedData::numImages> indices {};
+        std::iota (indices.begin(), indices.end(), 0);
+        const auto& roles = SharedData::getRoles();
+        std::stable_sort (indices.begin(), indices.end(), [&roles] (int a, int b)
+        {
+            return embeddedSize (roles[(size_t) a]) > embeddedSize (roles[(size_t) b]);
+        });
+        return indices;
+    }();
+
+    return order;
+}
 } // namespace
+
+struct SharedData::WorkerSet
+{
+    float brightness = 0.0f;
+    float contrast = 0.0f;
+    juce::uint64 sequence = 0;
+    // Raised by every takeover; a picture counts as done when it was tinted
+    // for the current values.
+    int tint = 0;
+
+    // The untinted pictures are kept until the set is done, so that a takeover
+    // only tints them again.
+    std::array<juce::Image, numImages> decoded;
+    std::array<bool, numImages> decodeTaken {};
+    std::array<bool, numImages> isDecoded {};
+
+    std::array<juce::Image, numImages> done;
+    std::array<int, numImages> doneTint;
+    std::array<bool, numImages> tintTaken {};
+
+    WorkerSet() { doneTint.fill (-1); }
+
+    bool isComplete() const
+    {
+        return std::all_of (doneTint.begin(), doneTint.end(), [this] (int t) { return t == tint; });
+    }
+};
+
+struct SharedData::Worker
+{
+    std::thread thread;
+    bool finished = false;
+};
+
+int SharedData::getNumWorkers()
+{
+    return juce::jlimit (1, 8, juce::SystemStats::getNumCpus());
+}
 
 const std::array<SharedData::Role, SharedData::numImages>& SharedData::getRoles()
 {
@@ -53,7 +120,20 @@ SharedData::SharedData()
 
 SharedData::~SharedData()
 {
-    // The pass checks for this between two pictures, so the wait is short.
+    // Workers and the pass check for this between two pictures, so the wait is
+    // at most one picture long. None of them waits for anything but its
+    // picture, so this never waits on the thread that runs it.
+    std::vector<std::unique_ptr<Worker>> ending;
+    {
+        const std::lock_guard<std::mutex> lock (workLock);
+        stopping = true;
+        workerSet = nullptr;
+        ending = std::move (workers);
+    }
+
+    for (auto& worker : ending)
+        worker->thread.join();
+
     signalThreadShouldExit();
     notify();
     stopThread (-1);
@@ -61,8 +141,15 @@ SharedData::~SharedData()
 
 std::shared_ptr<const SharedData::Images> SharedData::getImages() const
 {
-    const juce::SpinLock::ScopedLockType lock (imagesLock);
+    std::unique_lock<std::mutex> lock (imagesLock);
+    imagesInstalled.wait (lock, [this] { return installedSequence >= awaitedSequence; });
     return images;
+}
+
+bool SharedData::isReady() const
+{
+    const std::lock_guard<std::mutex> lock (imagesLock);
+    return installedSequence >= awaitedSequence;
 }
 
 float SharedData::getBrightness() const
@@ -96,7 +183,186 @@ void SharedData::loadImages()
         sequence = ++lastSequence;
     }
 
-    install (buildSet (0.0f, 0.0f, [] { return false; }), sequence);
+    buildOnWorkers (0.0f, 0.0f, sequence);
+}
+
+void SharedData::buildOnWorkers (float newBrightness, float newContrast, juce::uint64 sequence)
+{
+    {
+        const std::lock_guard<std::mutex> lock (imagesLock);
+        awaitedSequence = std::max (awaitedSequence, sequence);
+    }
+
+    std::unique_lock<std::mutex> lock (workLock);
+
+    if (workerSet == nullptr)
+    {
+        workerSet = std::make_shared<WorkerSet>();
+    }
+    else if (sequence < workerSet->sequence)
+    {
+        // A later request took the set over first; this one's values are
+        // already outdated.
+        return;
+    }
+
+    workerSet->brightness = newBrightness;
+    workerSet->contrast = newContrast;
+    workerSet->sequence = sequence;
+    ++workerSet->tint;
+
+    startWorkers (lock);
+}
+
+void SharedData::startWorkers (std::unique_lock<std::mutex>& lock)
+{
+    // Workers end when they find nothing left to do; the ended ones are
+    // joined here, the others take the new work.
+    std::vector<std::unique_ptr<Worker>> ended;
+
+    for (auto it = workers.begin(); it != workers.end();)
+    {
+        if ((*it)->finished)
+        {
+            ended.push_back (std::move (*it));
+            it = workers.erase (it);
+        }
+        else
+        {
+            ++it;
+        }
+    }
+
+    while (busyWorkers < getNumWorkers())
+    {
+        auto worker = std::make_unique<Worker>();
+
+        try
+        {
+            worker->thread = std::thread ([this, w = worker.get()] { work (*w); });
+        }
+        catch (const std::system_error&)
+        {
+            break;
+        }
+
+        workers.push_back (std::move (worker));
+        ++busyWorkers;
+    }
+
+    const auto noWorker = busyWorkers == 0;
+    lock.unlock();
+
+    for (auto& worker : ended)
+        worker->thread.join();
+
+    // Without a thread to spare the set is still built, here.
+    if (noWorker)
+    {
+        Worker here;
+        {
+            const std::lock_guard<std::mutex> relock (workLock);
+            ++busyWorkers;
+        }
+        work (here);
+    }
+}
+
+void SharedData::work (Worker& self)
+{
+    juce::Thread::setCurrentThreadName ("VexaPictures");
+    const auto& roles = getRoles();
+    std::unique_lock<std::mutex> lock (workLock);
+
+    for (;;)
+    {
+        auto set = workerSet;
+        int index = -1;
+        bool decodeFirst = false;
+
+        if (set != nullptr && ! stopping)
+        {
+            for (auto i : workerOrder())
+            {
+                if (! set->decodeTaken[(size_t) i])
+                {
+                    index = i;
+                    decodeFirst = true;
+                    break;
+                }
+            }
+
+            if (index < 0)
+                for (auto i : workerOrder())
+                    if (set->isDecoded[(size_t) i] && ! set->tintTaken[(size_t) i] && set->doneTint[(size_t) i] != set->tint)
+                    {
+                        index = i;
+                        break;
+                    }
+        }
+
+        if (index < 0)
+        {
+            self.finished = true;
+            --busyWorkers;
+            return;
+        }
+
+        const auto slot = (size_t) index;
+        juce::Image source;
+
+        if (decodeFirst)
+        {
+            set->decodeTaken[slot] = true;
+            lock.unlock();
+            source = decode (roles[slot]);
+            lock.lock();
+            set->decoded[slot] = source;
+            set->isDecoded[slot] = true;
+        }
+        else
+        {
+            source = set->decoded[slot];
+        }
+
+        // The values are read only now: a takeover during the decode already
+        // counts for this picture.
+        set->tintTaken[slot] = true;
+        const auto tint = set->tint;
+        const auto setBrightness = set->brightness;
+        const auto setContrast = set->contrast;
+        lock.unlock();
+
+        auto picture = setBrightness == 0.0f && setContrast == 0.0f
+                         ? source
+                         : applyBrightnessContrast (source, setBrightness, setContrast);
+
+        lock.lock();
+        set->tintTaken[slot] = false;
+
+        if (tint != set->tint || workerSet != set)
+            continue; // taken over or given up meanwhile: tinted again or dropped
+
+        set->done[slot] = std::move (picture);
+        set->doneTint[slot] = tint;
+
+        if (! set->isComplete())
+            continue;
+
+        auto complete = std::make_shared<Images>();
+
+        for (size_t i = 0; i < roles.size(); ++i)
+            (*complete).*(roles[i].member) = set->done[i];
+
+        const auto sequence = set->sequence;
+        workerSet = nullptr;
+        lock.unlock();
+
+        install (std::move (complete), sequence);
+        // The untinted pictures go with the last hold on the set, outside the lock.
+        set = nullptr;
+        lock.lock();
+    }
 }
 
 std::shared_ptr<SharedData::Images> SharedData::buildSet (float newBrightness, float newContrast,
@@ -123,7 +389,7 @@ void SharedData::install (std::shared_ptr<const Images> set, juce::uint64 sequen
 {
     std::shared_ptr<const Images> replaced;
     {
-        const juce::SpinLock::ScopedLockType lock (imagesLock);
+        const std::lock_guard<std::mutex> lock (imagesLock);
 
         if (sequence <= installedSequence)
             return;
@@ -132,6 +398,8 @@ void SharedData::install (std::shared_ptr<const Images> set, juce::uint64 sequen
         images = std::move (set);
         installedSequence = sequence;
     }
+
+    imagesInstalled.notify_all();
     // The replaced set is released here, outside the lock, unless a reader
     // still holds it.
 }
@@ -155,7 +423,7 @@ void SharedData::setAppearance (float newBrightness, float newContrast, std::fun
 
     if (! threaded)
     {
-        install (buildSet (newBrightness, newContrast, [] { return false; }), sequence);
+        buildOnWorkers (newBrightness, newContrast, sequence);
         return;
     }
 

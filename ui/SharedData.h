@@ -1,8 +1,11 @@
 #pragma once
 
 #include <array>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include <juce_events/juce_events.h>
@@ -11,12 +14,17 @@
 // The process-wide store of the interface pictures, shared by every instance.
 // One store lives while any processor holds a share of it. It decodes the 23
 // pictures when it is built and can re-tint all of them by a brightness and
-// contrast pair, either at once on the calling thread or on its own thread
-// "VexaGraphicUpdate".
+// contrast pair, either for every reader from then on or on its own thread
+// "VexaGraphicUpdate" with a completion callback.
 //
-// Readers never see a half-tinted set: a re-tint builds a whole new set aside
-// and swaps it in at once, so a copy taken with getImages() is always complete
-// and stays valid for as long as it is held.
+// Decoding the whole set takes far longer than building a processor, and a
+// host builds processors only to scan them, so a set without a callback is
+// built on worker threads, several pictures at once, while its requester goes
+// on: getImages() waits for it, and whoever asked for it never does.
+//
+// Readers never see a half-decoded or half-tinted set: every set is built
+// aside and swapped in whole, so a copy taken with getImages() is always
+// complete and stays valid for as long as it is held.
 class SharedData : public juce::Thread
 {
 public:
@@ -62,29 +70,37 @@ public:
     // The roles in the order they are decoded and re-tinted.
     static const std::array<Role, numImages>& getRoles();
 
-    // Decodes every picture at once, on the calling thread.
+    // Starts decoding every picture on the workers and returns at once.
     SharedData();
 
-    // Lets a running pass stop between two pictures and waits for it.
+    // Lets the workers and a running pass stop after the picture each is on,
+    // and waits for them.
     ~SharedData() override;
 
-    // The current set. Hold the pointer while drawing from it or copy the
-    // images out of it (juce::Image copies share their pixels).
+    // The current set, once the set asked for last without a callback is in
+    // place: until then this waits for the workers. Hold the pointer while
+    // drawing from it or copy the images out of it (juce::Image copies share
+    // their pixels).
     std::shared_ptr<const Images> getImages() const;
 
-    // Decodes the embedded pictures again and installs them untinted.
+    // Whether getImages() would answer without waiting.
+    bool isReady() const;
+
+    // Decodes the embedded pictures again and installs them untinted; returns
+    // at once, readers wait for the new set.
     void loadImages();
 
     // Re-tints every picture from its PNG data, so adjustments never
     // accumulate.
     //
-    // Without a callback the pass runs here and has finished when this
-    // returns. With one, the pass runs on the store's thread and the callback
-    // is posted to the message thread once the new set is in place. A request
-    // made while a pass runs is queued: every callback is posted, and the
-    // pictures end in the state of the last request. A callback that touches a
-    // component must hold it through a juce::Component::SafePointer, because
-    // the component may be gone by the time it runs.
+    // Without a callback this returns at once: the workers build the new set
+    // and every reader from now on waits for it. With one, the pass runs on
+    // the store's thread, readers keep the current set meanwhile, and the
+    // callback is posted to the message thread once the new set is in place. A
+    // request made while a pass runs is queued: every callback is posted, and
+    // the pictures end in the state of the last request. A callback that
+    // touches a component must hold it through a juce::Component::SafePointer,
+    // because the component may be gone by the time it runs.
     void setAppearance (float newBrightness, float newContrast, std::function<void()> callback);
 
     // The brightness and contrast of the last request.
@@ -100,6 +116,13 @@ public:
 
     void run() override;
 
+    // One picture decoded from its embedded PNG on the calling thread; a null
+    // image when it does not decode.
+    static juce::Image decode (const Role& role);
+
+    // How many workers decode a set at once.
+    static int getNumWorkers();
+
 private:
     struct Request
     {
@@ -108,8 +131,6 @@ private:
         std::function<void()> callback;
         juce::uint64 sequence = 0;
     };
-
-    static juce::Image decode (const Role& role);
 
     // Builds a whole set for the given values; returns null when shouldStop
     // answers true between two pictures.
@@ -122,9 +143,31 @@ private:
     bool hasPendingRequests() const;
     void deliver (std::vector<std::function<void()>>& callbacks);
 
-    mutable juce::SpinLock imagesLock;
+    // A set the workers build for a request without a callback. A later such
+    // request that arrives before it is done takes it over: the pictures
+    // already decoded are tinted again for the new values instead of being
+    // decoded again.
+    struct WorkerSet;
+    struct Worker;
+
+    // Hands a set to the workers, or takes over the one they are building.
+    void buildOnWorkers (float newBrightness, float newContrast, juce::uint64 sequence);
+    void startWorkers (std::unique_lock<std::mutex>& lock);
+    // The body of every worker: takes pictures until none is left.
+    void work (Worker& self);
+
+    mutable std::mutex imagesLock;
+    mutable std::condition_variable imagesInstalled;
     std::shared_ptr<const Images> images;
     juce::uint64 installedSequence = 0;
+    // The set readers wait for: the last request without a callback.
+    juce::uint64 awaitedSequence = 0;
+
+    std::mutex workLock;
+    std::shared_ptr<WorkerSet> workerSet;
+    std::vector<std::unique_ptr<Worker>> workers;
+    int busyWorkers = 0;
+    bool stopping = false;
 
     mutable juce::CriticalSection requestLock;
     float brightness = 0.0f;
