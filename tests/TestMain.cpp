@@ -39,11 +39,6 @@ public:
         // and its settings backend then recreates HOME/.cache/dconf after HOME has
         // been deleted. The memory backend reads the same defaults and writes nothing.
         setenv ("GSETTINGS_BACKEND", "memory", 1);
-
-        // No test reaches the maker's news server: every processor a test builds
-        // finds notifications switched off. The news feed's own tests switch them
-        // on and point the feed at a server of their own on 127.0.0.1.
-        SettingsStore().storeGlobalInt (SettingsKeys::notifications.toString(), 0);
     }
 
     void TearDown() override { home.deleteRecursively(); }
@@ -51,12 +46,33 @@ public:
 private:
     juce::File home;
 };
+
+// No test reaches the maker's news server: every test starts with notifications
+// switched off in the shared settings file, so every processor it builds finds
+// them off, whatever an earlier test in the same process switched or deleted
+// (the news feed's own tests switch them on and point the feed at a server of
+// their own on 127.0.0.1; a missing file reads as on).
+class NotificationsOffAtEachStart : public testing::EmptyTestEventListener
+{
+public:
+    void OnTestStart (const testing::TestInfo&) override
+    {
+        SettingsStore().storeGlobalInt (SettingsKeys::notifications.toString(), 0);
+    }
+};
 } // namespace
 
 int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
+
+    // JUCE looks the window manager's atoms up once, when it first opens the
+    // display, and a bare virtual display has none until someone makes them:
+    // they are made here, before any test (when the whole suite runs in one
+    // process) lets JUCE open the display without them.
+    x11_testing::isAvailable();
     testing::AddGlobalTestEnvironment (new TemporaryHome());
+    testing::UnitTest::GetInstance()->listeners().Append (new NotificationsOffAtEachStart());
 
     // Under a bare virtual display no window manager has made the atoms JUCE
     // looks up once, when it first opens the display: made here first, any test
