@@ -203,7 +203,8 @@ TEST_F (WindowCaptions, LabelsStackAboveControlsAndBelowTheOverlays)
 TEST_F (WindowCaptions, ARebuildReplacesTheLabelsAndShowsTheStateAtOnce)
 {
     const auto children = window.getNumChildComponents();
-    auto* oldWord = window.noiseEnvWords[1];
+    // Watched rather than remembered by address: a new label may take the freed one's.
+    const juce::Component::SafePointer<juce::Component> oldWord (window.noiseEnvWords[1]);
 
     processor.noiseEnv->setValue (1.0f);
     processor.lineSelector->setValue (0.75f);
@@ -217,7 +218,7 @@ TEST_F (WindowCaptions, ARebuildReplacesTheLabelsAndShowsTheStateAtOnce)
     EXPECT_EQ (window.lightCaptions.size(), 14);
     EXPECT_EQ (window.panelCaptions.size(), 6);
     EXPECT_EQ (window.titles.size(), 7);
-    EXPECT_EQ (window.clickWords.indexOf (oldWord), -1);
+    EXPECT_EQ (oldWord.getComponent(), nullptr) << "the old label is still alive";
 
     EXPECT_EQ (window.noiseEnvWords[1]->findColour (juce::Label::textColourId), juce::Colour (0xff9e2318));
     EXPECT_EQ (window.noiseEnvWords[0]->findColour (juce::Label::textColourId), juce::Colour (0xff141d2f));
