@@ -123,10 +123,12 @@ TEST (VexaRealtime, AnOversamplingSwitchReportsTheNewLatencyAndClearsTheChain)
     setPlain (p.output, 2.0f);
     setIndex (p.oversampling, 1);
 
+    // The host's buffer is made before counting: only the block may not allocate.
+    juce::AudioBuffer<float> constant (2, blockSize);
+    testing_helpers::fillConstant (constant, 0.25f);
+
     {
         testing_helpers::ScopedAllocationCounter counter;
-        juce::AudioBuffer<float> constant (2, blockSize);
-        testing_helpers::fillConstant (constant, 0.25f);
         p.processBlock (constant, midi);
         EXPECT_EQ (counter.getAllocations(), 0);
 
