@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Builds the test suite with AddressSanitizer + UndefinedBehaviorSanitizer and
+# with ThreadSanitizer, each in a build folder of its own, and runs it under a
+# virtual X display, one process per test. Exits non-zero if any test fails or
+# any sanitizer report is left: the suppression files in tests/sanitizers/ name
+# only faults in code outside this repository (system libraries and JUCE).
+#
+#   bash scripts/sanitize.sh [-j N] [asan|tsan ...] [-- extra ctest arguments]
+#
+# Run by hand before closing work on threads, readers of outside text or the
+# DSP curves; the normal test command does not run it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+jobs=3
+kinds=()
+ctest_args=()
+
+while [ $# -gt 0 ]; do
+    case "$1" in
+        -j) jobs="$2"; shift 2 ;;
+        -j*) jobs="${1#-j}"; shift ;;
+        asan|tsan) kinds+=("$1"); shift ;;
+        --) shift; ctest_args=("$@"); break ;;
+        *) echo "usage: $0 [-j N] [asan|tsan ...] [-- ctest arguments]" >&2; exit 2 ;;
+    esac
+done
+
+[ ${#kinds[@]} -gt 0 ] || kinds=(asan tsan)
+
+bash scripts/setup.sh
+
+supp="$root/tests/sanitizers"
+
+# A report ends the process that made it, so the test it happened in fails;
+# ThreadSanitizer keeps going and fails the process at its end instead, so one
+# test shows all of its races. float-cast-overflow is not part of
+# -fsanitize=undefined but catches a NaN or huge float converted to an integer.
+export ASAN_OPTIONS="detect_leaks=1:alloc_dealloc_mismatch=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="suppressions=$supp/ubsan.supp:print_stacktrace=1:halt_on_error=1"
+export TSAN_OPTIONS="suppressions=$supp/tsan.supp:print_suppressions=0:second_deadlock_stack=1:history_size=4"
+
+flags_for() {
+    case "$1" in
+        asan) echo "-fsanitize=address,undefined,float-cast-overflow" ;;
+        tsan) echo "-fsanitize=thread" ;;
+    esac
+}
+
+failed=()
+
+for kind in "${kinds[@]}"; do
+    build="build-$kind"
+    sanitize=$(flags_for "$kind")
+    echo "=== $kind: building in $build"
+
+    cmake -S . -B "$build" -G Ninja \
+        -DCMAKE_BUILD_TYPE=Debug \
+        -DCMAKE_C_FLAGS_DEBUG="-g -O1 -fno-omit-frame-pointer $sanitize" \
+        -DCMAKE_CXX_FLAGS_DEBUG="-g -O1 -fno-omit-frame-pointer $sanitize" \
+        -DCMAKE_EXE_LINKER_FLAGS="$sanitize" \
+        -DCMAKE_SHARED_LINKER_FLAGS="$sanitize" \
+        -DCMAKE_MODULE_LINKER_FLAGS="$sanitize" \
+        -DVEXA_LOG_ASSERTIONS=ON \
+        -DVEXA_BUILD_TESTS=ON
+    cmake --build "$build" -j "$jobs"
+
+    echo "=== $kind: running the tests"
+
+    if ! xvfb-run --auto-servernum --server-args="-screen 0 1920x1080x24" \
+        ctest --test-dir "$build" --output-on-failure -j "$jobs" "${ctest_args[@]}"; then
+        failed+=("$kind")
+    fi
+done
+
+if [ ${#failed[@]} -gt 0 ]; then
+    echo "sanitizers: tests failed or reports left under: ${failed[*]}" >&2
+    exit 1
+fi
+
+echo "sanitizers: clean under ${kinds[*]}"
