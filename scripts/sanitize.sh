@@ -37,7 +37,7 @@ supp="$root/tests/sanitizers"
 # ThreadSanitizer keeps going and fails the process at its end instead, so one
 # test shows all of its races. float-cast-overflow is not part of
 # -fsanitize=undefined but catches a NaN or huge float converted to an integer.
-export ASAN_OPTIONS="detect_leaks=1:alloc_dealloc_mismatch=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:halt_on_error=1"
+export ASAN_OPTIONS="detect_leaks=1:alloc_dealloc_mismatch=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:halt_on_error=1:verify_asan_link_order=0"
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="suppressions=$supp/ubsan.supp:print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="suppressions=$supp/tsan.supp:print_suppressions=0:second_deadlock_stack=1:history_size=4"
@@ -69,8 +69,16 @@ for kind in "${kinds[@]}"; do
 
     echo "=== $kind: running the tests"
 
+    # Leaks are reported at exit, after the GL driver has been unloaded, so its
+    # frames would have no name to suppress by: the ASan run keeps it loaded.
+    preload=()
+    driver=$(ls /usr/lib/*/dri/swrast_dri.so 2>/dev/null | head -n 1 || true)
+    if [ "$kind" = asan ] && [ -n "$driver" ]; then
+        preload=(env "LD_PRELOAD=$driver")
+    fi
+
     if ! xvfb-run --auto-servernum --server-args="-screen 0 1920x1080x24" \
-        ctest --test-dir "$build" --output-on-failure -j "$jobs" "${ctest_args[@]}"; then
+        "${preload[@]}" ctest --test-dir "$build" --output-on-failure -j "$jobs" "${ctest_args[@]}"; then
         failed+=("$kind")
     fi
 done
