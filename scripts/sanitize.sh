@@ -69,11 +69,13 @@ for kind in "${kinds[@]}"; do
 
     echo "=== $kind: running the tests"
 
-    # Leaks are reported at exit, after the GL driver has been unloaded, so its
-    # frames would have no name to suppress by: the ASan run keeps it loaded.
+    # The GL driver stays loaded for the whole process: leaks are reported at
+    # exit, when an unloaded driver's frames would have no name to suppress by,
+    # and ThreadSanitizer stops a process that unloads a library its
+    # suppressions name.
     preload=()
     driver=$(ls /usr/lib/*/dri/swrast_dri.so 2>/dev/null | head -n 1 || true)
-    if [ "$kind" = asan ] && [ -n "$driver" ]; then
+    if [ -n "$driver" ]; then
         preload=(env "LD_PRELOAD=$driver")
     fi
 
