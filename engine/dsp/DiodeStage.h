@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/dsp/FastMath.h"
+#include "engine/dsp/FloatBits.h"
 
 // A resistor-capacitor low-pass driving a single diode, solved sample by sample
 // in closed form through the Wright omega function, then a 20 Hz DC blocker.
@@ -123,26 +124,12 @@ private:
     static constexpr double boltzmann = 1.3806485279e-23;
     static constexpr double electronCharge = 1.602176620898e-19;
 
-    static std::uint32_t bitsOf (float f) noexcept
-    {
-        std::uint32_t bits;
-        std::memcpy (&bits, &f, sizeof (bits));
-        return bits;
-    }
-
-    static float floatOf (std::uint32_t bits) noexcept
-    {
-        float f;
-        std::memcpy (&f, &bits, sizeof (f));
-        return f;
-    }
-
     // Natural log from the float's exponent and a cubic in its mantissa.
     static float fastLog (float x) noexcept
     {
-        const auto bits = bitsOf (x);
+        const auto bits = FloatBits::bitsOf (x);
         const auto exponent = static_cast<int> ((bits >> 23) & 0xffu);
-        const auto mantissa = floatOf ((bits & 0x007fffffu) | 0x3f800000u);
+        const auto mantissa = FloatBits::floatOf ((bits & 0x007fffffu) | 0x3f800000u);
         const auto log2 = ((0.16404256f * mantissa - 1.0988653f) * mantissa + 3.148298f) * mantissa
                           + (static_cast<float> (exponent - 127) - 2.2134752f);
         return 0.6931472f * log2;
@@ -161,7 +148,7 @@ private:
         const auto k = static_cast<int> (t) - (t < 0.0f ? 1 : 0);
         const auto f = t - static_cast<float> (k);
         const auto poly = ((0.07944154f * f + 0.22741129f) * f + 0.6931472f) * f + 1.0f;
-        return poly * floatOf (static_cast<std::uint32_t> (k + 127) << 23);
+        return poly * FloatBits::floatOf (static_cast<std::uint32_t> (k + 127) << 23);
     }
 
     // The tangent of the RC corner, worked out only when R, C or the rate change.

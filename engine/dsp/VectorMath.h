@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/dsp/FloatBits.h"
+
 // Single-precision tanh, erf and atan, for one float or four in a vector
 // register: no branches, no tables and no calls, so the compiler also turns a
 // loop of them into vector code working on several samples at once. Each is a
@@ -29,19 +31,8 @@ inline Float4 splat (Float4, float value) noexcept { return Float4 {} + value; }
 inline float select (bool condition, float a, float b) noexcept { return condition ? a : b; }
 inline Float4 select (Int4 condition, Float4 a, Float4 b) noexcept { return condition ? a : b; }
 
-inline std::uint32_t bitsOf (float x) noexcept
-{
-    std::uint32_t bits;
-    std::memcpy (&bits, &x, sizeof (bits));
-    return bits;
-}
-
-inline float floatOf (std::uint32_t bits) noexcept
-{
-    float x;
-    std::memcpy (&x, &bits, sizeof (x));
-    return x;
-}
+using FloatBits::bitsOf;
+using FloatBits::floatOf;
 
 inline UInt4 bitsOf (Float4 x) noexcept { return (UInt4) x; }
 inline Float4 floatOf (UInt4 bits) noexcept { return (Float4) bits; }
