@@ -75,26 +75,3 @@ TEST (FastMath, DoubleFunctionsAreExactToAFewUlpOfDoublePrecision)
         EXPECT_NEAR (FastMath::log (x), std::log (x), 1.0e-12) << x;
     }
 }
-
-// The saturating forms skip the library where its answer is exactly +-1, so
-// they give what the library gives for every input.
-TEST (FastMath, SaturatingTanhAndErfGiveExactlyWhatTheLibraryGives)
-{
-    for (auto x : floatInputs (12.0, { 10.0f, 4.0f, 9.0109f, 3.9192f }))
-    {
-        ASSERT_EQ (FastMath::saturatingTanh (x), std::tanh (x)) << x;
-        ASSERT_EQ (FastMath::saturatingErf (x), std::erf (x)) << x;
-    }
-
-    // Every float from the thresholds up to the next binade.
-    for (auto x = 4.0f; x < 16.0f; x = std::nextafter (x, 100.0f))
-    {
-        ASSERT_EQ (FastMath::saturatingErf (x), std::erf (x)) << x;
-        ASSERT_EQ (FastMath::saturatingErf (-x), std::erf (-x)) << x;
-        ASSERT_EQ (FastMath::saturatingTanh (x), std::tanh (x)) << x;
-        ASSERT_EQ (FastMath::saturatingTanh (-x), std::tanh (-x)) << x;
-    }
-
-    EXPECT_TRUE (std::isnan (FastMath::saturatingTanh (std::numeric_limits<float>::quiet_NaN())));
-    EXPECT_TRUE (std::isnan (FastMath::saturatingErf (std::numeric_limits<float>::quiet_NaN())));
-}

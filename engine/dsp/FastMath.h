@@ -74,32 +74,6 @@ constexpr double halfPi = 1.5707963267948966;
 constexpr double ln2 = 0.6931471805599453;
 } // namespace detail
 
-// The library's own single-precision tanh and erf, without the call where the
-// answer is plainly +-1: beyond 10 the exact tanh is within 4.2e-9 of 1 and
-// beyond 4 the exact erf within 1.6e-8 of 1, both less than half a unit in the
-// last place below 1, so the library rounds them to 1 as well.
-inline float saturatingTanh (float x) noexcept
-{
-    if (x >= 10.0f)
-        return 1.0f;
-
-    if (x <= -10.0f)
-        return -1.0f;
-
-    return std::tanh (x);
-}
-
-inline float saturatingErf (float x) noexcept
-{
-    if (x >= 4.0f)
-        return 1.0f;
-
-    if (x <= -4.0f)
-        return -1.0f;
-
-    return std::erf (x);
-}
-
 // Double precision, for oscillator phases; exact to about 1e-15 within
 // -3 pi .. 3 pi, the library's own beyond.
 inline double sin (double x) noexcept
