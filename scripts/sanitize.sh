@@ -40,6 +40,9 @@ supp="$root/tests/sanitizers"
 export ASAN_OPTIONS="detect_leaks=1:alloc_dealloc_mismatch=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:halt_on_error=1:verify_asan_link_order=0"
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="suppressions=$supp/ubsan.supp:print_stacktrace=1:halt_on_error=1"
+# Sanitized code runs several times slower; the editor tests' deadlines stretch
+# by this factor (their waits end as soon as the condition holds).
+export VEXA_TEST_TIME_SCALE=10
 export TSAN_OPTIONS="suppressions=$supp/tsan.supp:print_suppressions=0:second_deadlock_stack=1:history_size=4"
 
 flags_for() {

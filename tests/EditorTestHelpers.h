@@ -50,11 +50,21 @@ inline void pumpMessages (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
+// How much longer than normal a wait may take: scripts/sanitize.sh sets
+// VEXA_TEST_TIME_SCALE, because a sanitized build decodes and tints pictures
+// many times slower. Only deadlines stretch; no test waits longer when it passes.
+inline double testTimeScale()
+{
+    const auto scale = juce::SystemStats::getEnvironmentVariable ("VEXA_TEST_TIME_SCALE", "1").getDoubleValue();
+    return scale >= 1.0 ? scale : 1.0;
+}
+
 // Runs the message loop until the condition holds or the time is up.
 template <typename Condition>
 bool pumpUntil (Condition condition, int timeoutMs = 5000)
 {
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
+    const auto end = juce::Time::getMillisecondCounter()
+                     + static_cast<juce::uint32> (timeoutMs * testTimeScale());
 
     while (! condition())
     {
