@@ -80,10 +80,11 @@ VexaProcessor::~VexaProcessor()
 
 vorel::VorelLookAndFeel& VexaProcessor::getLookAndFeel()
 {
-    // Every look-and-feel of the process is built on the message thread, one
-    // after the other; the processor's own thread may be a host's loading
-    // thread, with other instances being built beside it.
-    JUCE_ASSERT_MESSAGE_THREAD
+    // Every look-and-feel of the process is built one after the other, on the
+    // message thread or under its lock (a VST3 host on Linux opens the editor
+    // from its own thread, holding the lock); the processor's own thread may be
+    // a host's loading thread, with other instances being built beside it.
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
 
     if (lookAndFeel == nullptr)
         lookAndFeel = std::make_unique<vorel::VorelLookAndFeel>();

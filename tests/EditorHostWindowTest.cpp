@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "EditorTestHelpers.h"
@@ -17,6 +19,49 @@ using namespace editor_testing;
 namespace
 {
 constexpr const char* noDisplay = "needs an X display: run the tests under xvfb-run (DISPLAY is not set)";
+
+// What the process writes to its standard error while this lives. A loaded
+// module has a JUCE of its own, whose failed assertions reach only stderr, not
+// the test runner's logger.
+class StderrCapture
+{
+public:
+    StderrCapture()
+    {
+        std::fflush (stderr);
+        saved = ::dup (STDERR_FILENO);
+        ::dup2 (::fileno (file), STDERR_FILENO);
+    }
+
+    ~StderrCapture() { release(); }
+
+    juce::String release()
+    {
+        if (saved >= 0)
+        {
+            std::fflush (stderr);
+            ::dup2 (saved, STDERR_FILENO);
+            ::close (saved);
+            saved = -1;
+        }
+
+        std::rewind (file);
+        std::string text;
+        char chunk[4096];
+
+        for (size_t n; (n = std::fread (chunk, 1, sizeof (chunk), file)) > 0;)
+            text.append (chunk, n);
+
+        // Whatever the module wrote still reaches the log.
+        std::fputs (text.c_str(), stderr);
+        return juce::String (text);
+    }
+
+private:
+    std::unique_ptr<FILE, decltype (&std::fclose)> fileHolder { std::tmpfile(), &std::fclose };
+    FILE* file = fileHolder.get();
+    int saved = -1;
+};
 
 // The largest window the tests open: the editor at 1.25 times its size. Every
 // window sits at the screen's top left and must fit on it to be read back.
@@ -113,10 +158,13 @@ TEST_F (EditorInHostWindow, Vst3ModuleEditorThroughJuceHosting)
     formats.getFormat (0)->findAllTypesForFile (found, testing_helpers::builtVst3Bundle().getFullPathName());
     ASSERT_EQ (found.size(), 1);
 
+    StderrCapture moduleOutput;
     juce::String error;
     auto instance = formats.createPluginInstance (*found[0], 48000.0, 256, error);
     ASSERT_NE (instance, nullptr) << error;
 
+    // The host opens the editor from its own thread, before the module's
+    // message handling is attached to the host's run loop.
     std::unique_ptr<juce::AudioProcessorEditor> hosted (instance->createEditorIfNeeded());
     ASSERT_NE (hosted, nullptr);
     EXPECT_EQ (hosted->getWidth(), 1171);
@@ -144,6 +192,7 @@ TEST_F (EditorInHostWindow, Vst3ModuleEditorThroughJuceHosting)
 
     hosted.reset();
     instance.reset();
+    EXPECT_FALSE (moduleOutput.release().contains ("JUCE Assertion failure")) << "the module failed a check";
 }
 
 namespace
