@@ -362,7 +362,8 @@ constexpr const char* usage =
     "its real-time factor and time per stereo sample (the median of N interleaved rounds\n"
     "after a warm-up, 15 unless --rounds says otherwise, 1 to 1000), then each\n"
     "configuration's cost relative to the 2x oversampler alone, and the time to build a\n"
-    "processor. --only measures one configuration beside the oversampler.\n";
+    "processor. --only measures one configuration beside the oversampler and nothing else,\n"
+    "for a profile of the chain.\n";
 
 // Returns 0 to run, otherwise the exit status (help has been printed, or an error).
 int parseArguments (int argc, char** argv, Arguments& arguments)
@@ -428,9 +429,13 @@ int main (int argc, char** argv)
     const auto home = useTemporaryHome();
     const juce::ScopedJuceInitialiser_GUI juce;
 
-    reportConstruction();
-    reportXmlReads();
-    reportFirstInstance (std::max (3, rounds / 2));
+    // A profile of one configuration sees only the chain at work.
+    if (only.empty())
+    {
+        reportConstruction();
+        reportXmlReads();
+        reportFirstInstance (std::max (3, rounds / 2));
+    }
 
     std::vector<std::unique_ptr<Subject>> subjects;
 

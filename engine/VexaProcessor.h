@@ -255,7 +255,6 @@ private:
     void routeAndProcess (juce::AudioBuffer<float>& buffer, int numInputs, int numOutputs) noexcept;
     void processStages (float* left, float* right, int numSamples) noexcept;
     void processHarmonicsStageByStage (float* left, float* right, int numSamples, bool drift) noexcept;
-    void addHarmonics (float (&curved)[BiquadLanes::numLanes], float weight2, float weight3, float& left, float& right) noexcept;
     void passDelayedDry (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void runChain (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
 

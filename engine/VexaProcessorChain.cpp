@@ -95,6 +95,27 @@ inline void applyCurve (float* samples, int numSamples, Curve curve) noexcept
         samples[i] = curve (samples[i]);
 }
 
+// The harmonic lanes after their curves (the 2nd's through the diode too):
+// the output shelves, gains and weights, each channel's two paths summed and
+// held within +-2, then added to that channel. The per-sample loops work on a
+// copy of the shelves held apart from the processor, which the compiler can
+// keep in registers: stores to the sample arrays might otherwise alias them.
+struct HarmonicOutput
+{
+    BiquadLanes shelvesA, shelvesB;
+    Lanes gains;
+
+    void addTo (float (&curved)[BiquadLanes::numLanes], float weight2, float weight3, float& left, float& right) noexcept
+    {
+        const auto weighted = shelvesB.process (shelvesA.process (Lanes::fromRawArray (curved)))
+                              * gains * BiquadLanes::pairs (weight2, weight3);
+        weighted.copyToRawArray (curved);
+
+        left += clampSymmetric (curved[0] + curved[2], 2.0f);
+        right += clampSymmetric (curved[1] + curved[3], 2.0f);
+    }
+};
+
 inline void wrapPhase (double& phase) noexcept
 {
     // One subtraction serves every increment the controls can produce (below
@@ -195,20 +216,6 @@ void VexaProcessor::runChain (juce::AudioBuffer<float>& buffer, int numSamples) 
     meterFollower.processBlock (numSamples, channels);
 
     applyBypassCrossfade (buffer, dryBuffer, numSamples);
-}
-
-// The harmonic lanes after their curves (the 2nd's through the diode too):
-// the output shelves, gains and weights, each channel's two paths summed and
-// held within +-2, then added to that channel.
-void VexaProcessor::addHarmonics (float (&curved)[BiquadLanes::numLanes], float weight2, float weight3,
-                                  float& left, float& right) noexcept
-{
-    const auto weighted = harmonicPostShelvesB.process (harmonicPostShelvesA.process (Lanes::fromRawArray (curved)))
-                          * harmonicGains * BiquadLanes::pairs (weight2, weight3);
-    weighted.copyToRawArray (curved);
-
-    left += clampSymmetric (curved[0] + curved[2], 2.0f);
-    right += clampSymmetric (curved[1] + curved[3], 2.0f);
 }
 
 void VexaProcessor::processStages (float* left, float* right, int numSamples) noexcept
@@ -451,6 +458,8 @@ void VexaProcessor::processStages (float* left, float* right, int numSamples) no
     }
     else
     {
+        HarmonicOutput harmonicOutput { harmonicPostShelvesA, harmonicPostShelvesB, harmonicGains };
+
         for (int i = 0; i < numSamples; ++i)
         {
             float x[2] = { left[i], right[i] };
@@ -508,7 +517,7 @@ void VexaProcessor::processStages (float* left, float* right, int numSamples) no
                 const auto blended = e + 0.3287f * (VectorMath::tanh (z) - e);
 
                 alignas (16) float v[4] = { diode.processSample (0, bent[0]), diode.processSample (1, bent[1]), blended[2], blended[3] };
-                addHarmonics (v, controls.weight2, controls.weight3, x[0], x[1]);
+                harmonicOutput.addTo (v, controls.weight2, controls.weight3, x[0], x[1]);
             }
 
             if (lineSelectorOn)
@@ -531,6 +540,9 @@ void VexaProcessor::processStages (float* left, float* right, int numSamples) no
             left[i] = x[0];
             right[i] = x[1];
         }
+
+        harmonicPostShelvesA = harmonicOutput.shelvesA;
+        harmonicPostShelvesB = harmonicOutput.shelvesB;
     }
 
     // The limiter sits after the feedback tap, outside the loop.
@@ -565,14 +577,18 @@ void VexaProcessor::processHarmonicsStageByStage (float* left, float* right, int
     const auto* driftValues = stageScratch.getReadPointer (driftLane);
 
     // The input shelves, the four paths side by side.
+    auto preShelves = harmonicPreShelves;
+
     for (int i = 0; i < numSamples; ++i)
     {
         alignas (16) float v[4];
-        harmonicPreShelves.process (harmonicInputs (left[i], right[i], polarities[i])).copyToRawArray (v);
+        preShelves.process (harmonicInputs (left[i], right[i], polarities[i])).copyToRawArray (v);
 
         for (int lane = 0; lane < 4; ++lane)
             lanes[lane][i] = v[lane];
     }
+
+    harmonicPreShelves = preShelves;
 
     // The curves, over whole arrays: the 2nd's arctangent, the 3rd's blend of erf and tanh.
     for (int lane = 0; lane < 2; ++lane)
@@ -591,13 +607,20 @@ void VexaProcessor::processHarmonicsStageByStage (float* left, float* right, int
     // diode's coefficients every few samples rather than on every one: the
     // drift is so slow (a cycle of 150 s) that within those samples it moves
     // less than a thousandth of a degree.
+    auto stage = diode;
+    HarmonicOutput harmonicOutput { harmonicPostShelvesA, harmonicPostShelvesB, harmonicGains };
+
     for (int i = 0; i < numSamples; ++i)
     {
         if (drift && i % driftInterval == 0)
-            diode.setTemperature (driftTemperature (driftValues[i]));
+            stage.setTemperature (driftTemperature (driftValues[i]));
 
-        alignas (16) float v[4] = { diode.processSample (0, lanes[0][i]), diode.processSample (1, lanes[1][i]),
+        alignas (16) float v[4] = { stage.processSample (0, lanes[0][i]), stage.processSample (1, lanes[1][i]),
                                     lanes[2][i], lanes[3][i] };
-        addHarmonics (v, weights2[i], weights3[i], left[i], right[i]);
+        harmonicOutput.addTo (v, weights2[i], weights3[i], left[i], right[i]);
     }
+
+    diode = stage;
+    harmonicPostShelvesA = harmonicOutput.shelvesA;
+    harmonicPostShelvesB = harmonicOutput.shelvesB;
 }
