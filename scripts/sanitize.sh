@@ -82,8 +82,12 @@ for kind in "${kinds[@]}"; do
         preload=(env "LD_PRELOAD=$driver")
     fi
 
+    # The artwork check redraws every interface picture in software, which
+    # takes well over twenty minutes under a sanitizer; it reads nothing from
+    # outside and the normal test command runs it.
     if ! xvfb-run --auto-servernum --server-args="-screen 0 1920x1080x24" \
-        "${preload[@]}" ctest --test-dir "$build" --output-on-failure -j "$jobs" "${ctest_args[@]}"; then
+        "${preload[@]}" ctest --test-dir "$build" --output-on-failure -j "$jobs" \
+        -E '^Artwork\.CommittedPicturesMatchTheGenerator$' "${ctest_args[@]}"; then
         failed+=("$kind")
     fi
 done
