@@ -82,14 +82,33 @@ for kind in "${kinds[@]}"; do
         preload=(env "LD_PRELOAD=$driver")
     fi
 
+    run_tests() {
+        xvfb-run --auto-servernum --server-args="-screen 0 1920x1080x24" \
+            "${preload[@]}" ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
+    }
+
     # The artwork check redraws every interface picture in software, which
     # takes well over twenty minutes under a sanitizer; it reads nothing from
     # outside and the normal test command runs it.
-    if ! xvfb-run --auto-servernum --server-args="-screen 0 1920x1080x24" \
-        "${preload[@]}" ctest --test-dir "$build" --output-on-failure -j "$jobs" \
-        -E '^Artwork\.CommittedPicturesMatchTheGenerator$' "${ctest_args[@]}"; then
-        failed+=("$kind")
+    log="$build/sanitize-$kind.log"
+    if run_tests -E '^Artwork\.CommittedPicturesMatchTheGenerator$' "${ctest_args[@]}" 2>&1 | tee "$log"; then
+        continue
     fi
+
+    # LeakSanitizer's own stop-the-world tracer now and then crashes at a
+    # process's exit, after the test passed ("Tracer caught signal"), a known
+    # fault of the sanitizer runtime. When every failure is that crash, those
+    # tests run once more; any other failure stands.
+    failures=$(grep -cE '\*\*\*(Failed|Exception|Timeout)' "$log" || true)
+    tracer=$(grep -c 'LeakSanitizer has encountered a fatal error' "$log" || true)
+    if [ "$kind" = asan ] && [ "$failures" -gt 0 ] && [ "$failures" -eq "$tracer" ]; then
+        echo "=== $kind: $failures test(s) failed only by the leak tracer crashing at exit; running them again"
+        if run_tests --rerun-failed; then
+            continue
+        fi
+    fi
+
+    failed+=("$kind")
 done
 
 if [ ${#failed[@]} -gt 0 ]; then
