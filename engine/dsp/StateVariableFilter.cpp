@@ -62,4 +62,8 @@ void StateVariableFilter::updateCoefficients() noexcept
     g = std::tan (omega * period * 0.5f) * ((2.0f / period) * period * 0.5f);
     modeGain = gain;
     r = 1.0f / (2.0f * q);
+
+    const auto twoR = 2.0f * r;
+    stateWeight = twoR + g;
+    highPassScale = 1.0f / (1.0f + twoR * g + g * g);
 }

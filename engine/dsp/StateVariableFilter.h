@@ -52,7 +52,7 @@ struct StateVariableFilter
         auto& z2 = s2[channel];
 
         const auto twoR = 2.0f * r;
-        const auto hp = (x - (twoR + g) * z1 - z2) / (1.0f + twoR * g + g * g);
+        const auto hp = (x - stateWeight * z1 - z2) * highPassScale;
         const auto bp = g * hp + z1;
         z1 = g * hp + bp;
         const auto lp = g * bp + z2;
@@ -87,6 +87,12 @@ struct StateVariableFilter
     float g = 1.0f;
     float r = 1.0f;
     float modeGain = 0.0f;
+
+    // Worked out with g and r, so that the per-sample step, whose states go
+    // round a loop, multiplies where it would divide: 2r + g, and the
+    // reciprocal of 1 + 2rg + g^2.
+    float stateWeight = 3.0f;
+    float highPassScale = 0.25f;
 
     float s1[2] {};
     float s2[2] {};
