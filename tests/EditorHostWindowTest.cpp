@@ -259,6 +259,7 @@ TEST_F (EditorInHostWindow, ClapPluginEditorThroughTheGuiExtension)
 
     const auto hostWindow = x11_testing::createTopLevelWindow (1171, 487);
     ASSERT_NE (hostWindow, 0u);
+    StderrCapture moduleOutput;
 
     {
         ClapModule module;
@@ -305,4 +306,5 @@ TEST_F (EditorInHostWindow, ClapPluginEditorThroughTheGuiExtension)
     }
 
     x11_testing::destroyWindow (hostWindow);
+    EXPECT_FALSE (moduleOutput.release().contains ("JUCE Assertion failure")) << "the plug-in failed a check";
 }
