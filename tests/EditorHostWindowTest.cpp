@@ -28,22 +28,24 @@ class StderrCapture
 public:
     StderrCapture()
     {
+        if (file == nullptr)
+            return;
+
         std::fflush (stderr);
         saved = ::dup (STDERR_FILENO);
         ::dup2 (::fileno (file), STDERR_FILENO);
     }
 
-    ~StderrCapture() { release(); }
+    ~StderrCapture() { restore(); }
 
+    // Ends the capture and gives what was written, which also goes on to the
+    // real stderr, so the log keeps it.
     juce::String release()
     {
-        if (saved >= 0)
-        {
-            std::fflush (stderr);
-            ::dup2 (saved, STDERR_FILENO);
-            ::close (saved);
-            saved = -1;
-        }
+        restore();
+
+        if (file == nullptr)
+            return {};
 
         std::rewind (file);
         std::string text;
@@ -52,12 +54,22 @@ public:
         for (size_t n; (n = std::fread (chunk, 1, sizeof (chunk), file)) > 0;)
             text.append (chunk, n);
 
-        // Whatever the module wrote still reaches the log.
         std::fputs (text.c_str(), stderr);
         return juce::String (text);
     }
 
 private:
+    void restore()
+    {
+        if (saved < 0)
+            return;
+
+        std::fflush (stderr);
+        ::dup2 (saved, STDERR_FILENO);
+        ::close (saved);
+        saved = -1;
+    }
+
     std::unique_ptr<FILE, decltype (&std::fclose)> fileHolder { std::tmpfile(), &std::fclose };
     FILE* file = fileHolder.get();
     int saved = -1;
