@@ -1,5 +1,6 @@
 #include "AllocationCounter.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <new>
 
@@ -7,7 +8,7 @@
 // stay in charge, or it could no longer see a delete that does not match its new
 // (or a free of what new gave): there the counters are fed by the allocator's
 // hooks, which see malloc as well as new. Elsewhere the test binary replaces the
-// global allocation functions with counting ones.
+// C library's allocation functions with counting ones, which new and delete use.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     #define VEXA_COUNT_THROUGH_SANITIZER_HOOKS 1
 #elif defined(__has_feature)
@@ -59,78 +60,74 @@ void onRelease (const volatile void* p)
 
 #else
 
-namespace
+// Everything else goes through the C library's allocator: JUCE's HeapBlock and
+// AudioBuffer call malloc, calloc and realloc directly, and operator new and
+// delete end in malloc and free. The test binary defines these functions, so
+// every library of the process calls them, and they hand on to the C library's
+// own entry points.
+extern "C"
 {
-void* allocate (std::size_t size)
+void* __libc_malloc (std::size_t) noexcept;
+void* __libc_calloc (std::size_t, std::size_t) noexcept;
+void* __libc_realloc (void*, std::size_t) noexcept;
+void* __libc_memalign (std::size_t, std::size_t) noexcept;
+void __libc_free (void*) noexcept;
+
+void* malloc (std::size_t size) noexcept
 {
     countAllocation();
-
-    if (auto* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-
-    throw std::bad_alloc();
+    return __libc_malloc (size);
 }
 
-void* allocateAligned (std::size_t size, std::align_val_t alignment)
+void* calloc (std::size_t count, std::size_t size) noexcept
 {
     countAllocation();
-
-    const auto align = static_cast<std::size_t> (alignment);
-    const auto rounded = ((size == 0 ? 1 : size) + align - 1) / align * align;
-
-    if (auto* p = std::aligned_alloc (align, rounded))
-        return p;
-
-    throw std::bad_alloc();
+    return __libc_calloc (count, size);
 }
 
-void release (void* p) noexcept
+void* realloc (void* p, std::size_t size) noexcept
 {
-    if (p == nullptr)
-        return;
-
-    countRelease();
-    std::free (p);
+    countAllocation();
+    return __libc_realloc (p, size);
 }
-} // namespace
 
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
-void* operator new (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
-void* operator new[] (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
-
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+void free (void* p) noexcept
 {
-    try { return allocate (size); } catch (...) { return nullptr; }
+    if (p != nullptr)
+        countRelease();
+
+    __libc_free (p);
 }
 
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
+void* memalign (std::size_t alignment, std::size_t size) noexcept
 {
-    try { return allocate (size); } catch (...) { return nullptr; }
+    countAllocation();
+    return __libc_memalign (alignment, size);
 }
 
-void* operator new (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept
+void* aligned_alloc (std::size_t alignment, std::size_t size) noexcept
 {
-    try { return allocateAligned (size, a); } catch (...) { return nullptr; }
+    countAllocation();
+    return __libc_memalign (alignment, size);
 }
 
-void* operator new[] (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept
+int posix_memalign (void** result, std::size_t alignment, std::size_t size) noexcept
 {
-    try { return allocateAligned (size, a); } catch (...) { return nullptr; }
-}
+    // The checks the C library makes: a power of two, a multiple of a pointer's size.
+    if (alignment % sizeof (void*) != 0 || (alignment & (alignment - 1)) != 0 || alignment == 0)
+        return EINVAL;
 
-void operator delete (void* p) noexcept { release (p); }
-void operator delete[] (void* p) noexcept { release (p); }
-void operator delete (void* p, std::size_t) noexcept { release (p); }
-void operator delete[] (void* p, std::size_t) noexcept { release (p); }
-void operator delete (void* p, std::align_val_t) noexcept { release (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { release (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
-void operator delete (void* p, const std::nothrow_t&) noexcept { release (p); }
-void operator delete[] (void* p, const std::nothrow_t&) noexcept { release (p); }
-void operator delete (void* p, std::align_val_t, const std::nothrow_t&) noexcept { release (p); }
-void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexcept { release (p); }
+    countAllocation();
+
+    if (auto* p = __libc_memalign (alignment, size))
+    {
+        *result = p;
+        return 0;
+    }
+
+    return ENOMEM;
+}
+}
 
 #endif
 

@@ -3,9 +3,9 @@
 namespace testing_helpers
 {
 // Counts the heap allocations and releases made on the calling thread while an
-// instance lives. The test binary replaces the global allocation functions with
-// counting ones (under a sanitizer it counts through the sanitizer allocator's
-// hooks instead, which see malloc too); they count nothing unless a counter is
+// instance lives, malloc as well as new. The test binary replaces the C
+// library's allocation functions with counting ones (under a sanitizer it
+// counts through the sanitizer allocator's hooks instead); they count nothing unless a counter is
 // alive on that thread, so every other test (and every other thread) runs as usual.
 class ScopedAllocationCounter
 {

@@ -1,8 +1,12 @@
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include "AllocationCounter.h"
 
@@ -50,4 +54,49 @@ TEST (AllocationCounter, CountsThisThreadsAllocationsOnlyWhileArmed)
     EXPECT_LT (counter.getAllocations() - beforeThread, 10);
     before.reset();
     EXPECT_GE (counter.getDeallocations(), 4);
+}
+
+// JUCE's buffers allocate through malloc, calloc and realloc rather than new:
+// the audio thread must be caught at those too, and at over-aligned new.
+TEST (AllocationCounter, SeesTheCLibraryAllocatorAndAlignedNew)
+{
+    struct alignas (64) Wide
+    {
+        float lanes[16];
+    };
+
+    testing_helpers::ScopedAllocationCounter counter;
+
+    {
+        juce::HeapBlock<float> block (100);
+        sink = block.get();
+    }
+
+    EXPECT_EQ (counter.getAllocations(), 1);
+    EXPECT_EQ (counter.getDeallocations(), 1);
+
+    {
+        juce::AudioBuffer<float> buffer (2, 64);
+        sink = buffer.getWritePointer (0);
+        buffer.setSize (2, 4096);
+        sink = buffer.getWritePointer (1);
+    }
+
+    EXPECT_GE (counter.getAllocations(), 1 + 2) << "the buffer and its growth";
+
+    const auto beforeCalls = counter.getAllocations();
+    auto* p = std::malloc (10);
+    sink = p;
+    p = std::realloc (p, 100000);
+    sink = p;
+    std::free (p);
+    auto* zeroed = std::calloc (4, 8);
+    sink = zeroed;
+    std::free (zeroed);
+    auto wide = std::make_unique<Wide>();
+    sink = wide.get();
+    EXPECT_EQ (reinterpret_cast<std::uintptr_t> (wide.get()) % 64, 0u);
+    wide.reset();
+
+    EXPECT_EQ (counter.getAllocations() - beforeCalls, 4) << "malloc, realloc, calloc and aligned new";
 }
