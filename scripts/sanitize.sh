@@ -37,7 +37,11 @@ supp="$root/tests/sanitizers"
 # ThreadSanitizer keeps going and fails the process at its end instead, so one
 # test shows all of its races. float-cast-overflow is not part of
 # -fsanitize=undefined but catches a NaN or huge float converted to an integer.
-export ASAN_OPTIONS="detect_leaks=1:alloc_dealloc_mismatch=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:halt_on_error=1:verify_asan_link_order=0"
+# The leak checker does not follow the thread-local blocks of libraries loaded
+# at run time (intercept_tls_get_addr=0): after a plug-in module with a
+# thread_local is unloaded, its tracer can read such a block's stale range and
+# crash at exit, after the test has passed.
+export ASAN_OPTIONS="detect_leaks=1:alloc_dealloc_mismatch=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:halt_on_error=1:verify_asan_link_order=0:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="suppressions=$supp/ubsan.supp:print_stacktrace=1:halt_on_error=1"
 # Sanitized code runs several times slower; the editor tests' deadlines stretch
