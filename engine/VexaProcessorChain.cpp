@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/dsp/FastMath.h"
 #include "engine/dsp/VectorMath.h"
 
 namespace
@@ -68,6 +67,21 @@ inline Lanes harmonicInputs (float left, float right, float thirdPolarity) noexc
 inline double driftTemperature (float lfo) noexcept
 {
     return (0.5 * static_cast<double> (lfo) + 0.5) * 40.0 + 25.0;
+}
+
+// The harmonic paths' curves, for one float or four: the 2nd's arctangent and
+// the 3rd's blend of erf and tanh.
+template <typename T>
+inline T secondHarmonicCurve (T x) noexcept
+{
+    return (2.0f / halfPi) * VectorMath::atan (0.5f * halfPi * x);
+}
+
+template <typename T>
+inline T thirdHarmonicCurve (T z) noexcept
+{
+    const auto e = VectorMath::erf (z);
+    return e + 0.3287f * (VectorMath::tanh (z) - e);
 }
 
 // Two channels in the first two lanes of a vector.
@@ -512,9 +526,8 @@ void VexaProcessor::processStages (float* left, float* right, int numSamples) no
                 // Lanes: 2nd left, 2nd right, 3rd left, 3rd right. Each curve is
                 // worked out on all four lanes at once, and each path keeps its own.
                 const VectorMath::Float4 z = harmonicPreShelves.process (harmonicInputs (x[0], x[1], controls.thirdPolarity)).value;
-                const auto bent = (2.0f / halfPi) * VectorMath::atan (0.5f * halfPi * z);
-                const auto e = VectorMath::erf (z);
-                const auto blended = e + 0.3287f * (VectorMath::tanh (z) - e);
+                const auto bent = secondHarmonicCurve (z);
+                const auto blended = thirdHarmonicCurve (z);
 
                 alignas (16) float v[4] = { diode.processSample (0, bent[0]), diode.processSample (1, bent[1]), blended[2], blended[3] };
                 harmonicOutput.addTo (v, controls.weight2, controls.weight3, x[0], x[1]);
@@ -590,18 +603,12 @@ void VexaProcessor::processHarmonicsStageByStage (float* left, float* right, int
 
     harmonicPreShelves = preShelves;
 
-    // The curves, over whole arrays: the 2nd's arctangent, the 3rd's blend of erf and tanh.
+    // The curves, over whole arrays.
     for (int lane = 0; lane < 2; ++lane)
-        applyCurve (lanes[lane], numSamples, [] (auto v) noexcept { return (2.0f / halfPi) * VectorMath::atan (0.5f * halfPi * v); });
+        applyCurve (lanes[lane], numSamples, [] (auto v) noexcept { return secondHarmonicCurve (v); });
 
     for (int lane = 2; lane < 4; ++lane)
-    {
-        applyCurve (lanes[lane], numSamples, [] (auto z) noexcept
-        {
-            const auto e = VectorMath::erf (z);
-            return e + 0.3287f * (VectorMath::tanh (z) - e);
-        });
-    }
+        applyCurve (lanes[lane], numSamples, [] (auto v) noexcept { return thirdHarmonicCurve (v); });
 
     // The diode, then the output shelves. A drifting temperature moves the
     // diode's coefficients every few samples rather than on every one: the
