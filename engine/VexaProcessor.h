@@ -232,8 +232,9 @@ public:
     vorel::PluginNotifications notifications;
 
     // The look-and-feel the editor uses, built on first use. Only the message
-    // thread may ask for it: building a look-and-feel writes a process-wide
-    // font hook, and hosts build processors on several threads at once.
+    // thread, or a thread holding its lock, may ask for it: building a
+    // look-and-feel writes a process-wide font hook, and hosts build processors
+    // on several threads at once.
     vorel::VorelLookAndFeel& getLookAndFeel();
 
     std::shared_ptr<SharedData> sharedData;
