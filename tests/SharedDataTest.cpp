@@ -581,17 +581,7 @@ TEST (SharedDataStore, ProcessorsShareOneDecodedSet)
 {
     ASSERT_TRUE (picturesPresent());
 
-    // Built at once on several threads, as a host loading a project does.
-    constexpr int numProcessors = 6;
-    std::unique_ptr<VexaProcessor> processors[numProcessors];
-    std::vector<std::thread> threads;
-
-    for (int i = 0; i < numProcessors; ++i)
-        threads.emplace_back ([&processors, i] { processors[i] = std::make_unique<VexaProcessor>(); });
-
-    for (auto& thread : threads)
-        thread.join();
-
+    const auto processors = testing_helpers::processorsBuiltOnThreads (6);
     const auto images = processors[0]->sharedData->getImages();
 
     // One decode: every instance uses the very same set, down to the pixels.

@@ -1,5 +1,9 @@
 #include "TestHelpers.h"
 
+#include <thread>
+
+#include "engine/VexaProcessor.h"
+
 namespace testing_helpers
 {
 juce::File builtVst3Bundle()
@@ -40,5 +44,18 @@ bool samePixels (const juce::Image& a, const juce::Image& b)
 int threadsInProcess()
 {
     return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
+}
+std::vector<std::unique_ptr<VexaProcessor>> processorsBuiltOnThreads (int count)
+{
+    std::vector<std::unique_ptr<VexaProcessor>> processors (static_cast<size_t> (count));
+    std::vector<std::thread> threads;
+
+    for (auto& processor : processors)
+        threads.emplace_back ([&processor] { processor = std::make_unique<VexaProcessor>(); });
+
+    for (auto& thread : threads)
+        thread.join();
+
+    return processors;
 }
 } // namespace testing_helpers

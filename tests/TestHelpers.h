@@ -4,6 +4,11 @@
 #include <juce_core/juce_core.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include <memory>
+#include <vector>
+
+class VexaProcessor;
+
 namespace testing_helpers
 {
 // The VST3 bundle this build produced.
@@ -26,4 +31,8 @@ bool samePixels (const juce::Image& a, const juce::Image& b);
 
 // How many threads this process runs now (Linux).
 int threadsInProcess();
+
+// Processors built all at once, each on a thread of its own, as a host loading
+// a project builds them.
+std::vector<std::unique_ptr<VexaProcessor>> processorsBuiltOnThreads (int count);
 } // namespace testing_helpers

@@ -94,18 +94,10 @@ TEST (VexaProcessor, InstancesShareOneImageStoreThatIsRebuiltAfterTheLast)
 
 TEST (VexaProcessor, InstancesCreatedOnSeveralThreadsShareOneStore)
 {
-    constexpr int numThreads = 4;
-    std::unique_ptr<VexaProcessor> processors[numThreads];
-    std::vector<std::thread> threads;
+    const auto processors = testing_helpers::processorsBuiltOnThreads (4);
 
-    for (int i = 0; i < numThreads; ++i)
-        threads.emplace_back ([&processors, i] { processors[i] = std::make_unique<VexaProcessor>(); });
-
-    for (auto& t : threads)
-        t.join();
-
-    for (int i = 1; i < numThreads; ++i)
-        EXPECT_EQ (processors[i]->sharedData, processors[0]->sharedData);
+    for (const auto& processor : processors)
+        EXPECT_EQ (processor->sharedData, processors[0]->sharedData);
 }
 
 // Hosts build processors on their own loading threads, several at once, and
