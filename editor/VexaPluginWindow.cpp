@@ -28,7 +28,7 @@ VexaPluginWindow::VexaPluginWindow (VexaProcessor& p, VexaEditor& e)
 
     startTimer (pollTimerId, processor.uiRefreshIntervalMs);
 
-    for (auto* overlay : std::initializer_list<juce::Component*> { &aboutWindow, &notificationWindow, &loadingOverlay })
+    for (auto* overlay : overlaysBottomToTop())
     {
         addChildComponent (overlay);
         overlay->setBounds (getLocalBounds());
@@ -79,12 +79,17 @@ VexaPluginWindow::~VexaPluginWindow()
     // detaches it while every component it paints is still there.
 }
 
+std::array<juce::Component*, 3> VexaPluginWindow::overlaysBottomToTop()
+{
+    // The about box, the notices, and the loading overlay over everything.
+    return { &aboutWindow, &notificationWindow, &loadingOverlay };
+}
+
 void VexaPluginWindow::stackOverlays()
 {
-    // Bottom to top: the about box, the notices, and the loading overlay over
-    // everything. Lock badges and bubbles stay on top of the controls too, so a
-    // rebuild that places them again would otherwise lift them over these.
-    for (auto* overlay : std::initializer_list<juce::Component*> { &aboutWindow, &notificationWindow, &loadingOverlay })
+    // Lock badges and bubbles stay on top of the controls too, so a rebuild
+    // that places them again would otherwise lift them over the overlays.
+    for (auto* overlay : overlaysBottomToTop())
         overlay->toFront (false);
 }
 

@@ -93,6 +93,7 @@ public:
     // Puts the about window, the notices and the loading overlay back above
     // everything else, in that order.
     void stackOverlays();
+    std::array<juce::Component*, 3> overlaysBottomToTop();
 
     // Builders, in the order the constructor calls them.
     void loadHeaderIcons();
