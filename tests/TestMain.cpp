@@ -74,11 +74,6 @@ int main (int argc, char** argv)
     testing::AddGlobalTestEnvironment (new TemporaryHome());
     testing::UnitTest::GetInstance()->listeners().Append (new NotificationsOffAtEachStart());
 
-    // Under a bare virtual display no window manager has made the atoms JUCE
-    // looks up once, when it first opens the display: made here first, any test
-    // may put a window on screen.
-    x11_testing::isAvailable();
-
     AssertionLogger logger;
     juce::Logger::setCurrentLogger (&logger);
 
