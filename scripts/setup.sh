@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential g++ cmake ninja-build pkg-config ccache git
+  build-essential g++ cmake ninja-build pkg-config ccache git patch
   juce-modules-source
   libgtest-dev libgmock-dev libbenchmark-dev
   libexpat1-dev
