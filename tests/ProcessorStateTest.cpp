@@ -524,12 +524,13 @@ TEST_F (ProcessorStateTest, HostileTextsAreRefusedWholeOrReadOnEveryPath)
         EXPECT_EQ (processor->loadPresetFile (presetFile.getFullPathName()), c.read);
         expectOutcome (c.read, "preset file");
 
-        // The clipboard carries text only.
-        if (c.bytes.find ('\0') == std::string::npos
-            && juce::CharPointer_UTF8::isValidString (c.bytes.data(), static_cast<int> (c.bytes.size())))
+        // The clipboard carries text only: bytes that a String holds as they are.
+        const auto text = juce::String::fromUTF8 (c.bytes.data(), static_cast<int> (c.bytes.size()));
+
+        if (c.bytes.find ('\0') == std::string::npos && std::string (text.toRawUTF8()) == c.bytes)
         {
             restore();
-            clipboard.text = juce::String::fromUTF8 (c.bytes.data(), static_cast<int> (c.bytes.size()));
+            clipboard.text = text;
             EXPECT_EQ (processor->pasteStateFromClipboard(), c.read);
             expectOutcome (c.read, "clipboard");
         }
