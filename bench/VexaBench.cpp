@@ -203,7 +203,7 @@ void reportXmlReads()
     {
         // Both must be read, or the figures would time a refusal.
         for (const auto* text : { &worst, &legitimate })
-            if (vorel::XmlReader::read (text->data(), text->size()) == nullptr)
+            if (! vorel::XmlReader::accepts (text->data(), text->size()))
                 std::printf ("xml_read_%s: a text of %zu bytes is refused, so its figure means nothing\n", what, text->size());
 
         const auto worstMs = medianReadMs ([&] { prepare (worst); }, [&] { read (worst); });

@@ -143,10 +143,18 @@ juce::XmlElement* SettingsStore::loadSettings (const juce::File& file, const juc
     // refuses (too large, too deep, a document type...) reads like one that does
     // not parse: every key takes its default, and the file stays as it is until a
     // setting is saved.
-    auto parsed = vorel::XmlReader::readFile (file);
+    const auto document = vorel::XmlReader::readFile (file);
+    auto parsed = std::make_unique<juce::XmlElement> (document.has_value() ? document->tag : rootTag);
 
-    if (parsed == nullptr)
-        parsed = std::make_unique<juce::XmlElement> (rootTag);
+    if (document.has_value())
+    {
+        std::vector<vorel::XmlAttributeList::Attribute> attributes;
+
+        for (const auto& attribute : document->attributes)
+            attributes.push_back ({ juce::Identifier (attribute.name), attribute.value });
+
+        vorel::XmlAttributeList::write (*parsed, attributes);
+    }
 
     element = copyXmlWithSortedAttributes (parsed.get());
     return element.get();

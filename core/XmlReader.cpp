@@ -1,7 +1,7 @@
 #include "core/XmlReader.h"
-#include "core/XmlAttributeList.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include <expat.h>
@@ -36,12 +36,12 @@ public:
             XML_ParserFree (parser);
     }
 
-    std::unique_ptr<juce::XmlElement> run (const char* text, size_t numBytes, juce::String& whyRefused)
+    std::optional<XmlDocument> run (const char* text, size_t numBytes, juce::String& whyRefused)
     {
         if (parser == nullptr)
         {
             whyRefused = "no parser";
-            return nullptr;
+            return std::nullopt;
         }
 
         const auto status = XML_Parse (parser, text, static_cast<int> (numBytes), XML_TRUE);
@@ -49,14 +49,14 @@ public:
         if (refusal.isNotEmpty())
         {
             whyRefused = refusal;
-            return nullptr;
+            return std::nullopt;
         }
 
-        if (status != XML_STATUS_OK || root == nullptr)
+        if (status != XML_STATUS_OK || ! root.has_value())
         {
             whyRefused = juce::String (XML_ErrorString (XML_GetErrorCode (parser)))
                          + " at line " + juce::String (static_cast<juce::int64> (XML_GetCurrentLineNumber (parser)));
-            return nullptr;
+            return std::nullopt;
         }
 
         return std::move (root);
@@ -101,22 +101,21 @@ private:
         if (! juce::XmlElement::isValidXmlName (tag))
             return read.refuse ("an element name JUCE does not take");
 
-        std::vector<XmlAttributeList::Attribute> list;
-        list.reserve (static_cast<size_t> (numAttributes));
+        XmlDocument document { tag, {} };
+        document.attributes.reserve (static_cast<size_t> (numAttributes));
 
         for (int i = 0; i < numAttributes; ++i)
         {
-            const auto attributeName = juce::String::fromUTF8 (attributes[2 * i]);
+            auto attributeName = juce::String::fromUTF8 (attributes[2 * i]);
 
             if (! juce::XmlElement::isValidXmlName (attributeName))
                 return read.refuse ("an attribute name JUCE does not take");
 
-            list.push_back ({ juce::Identifier (attributeName), juce::String::fromUTF8 (attributes[2 * i + 1]) });
+            document.attributes.push_back ({ std::move (attributeName), juce::String::fromUTF8 (attributes[2 * i + 1]) });
         }
 
-        // Expat has already refused a name given twice, so the list goes in as it is.
-        read.root = std::make_unique<juce::XmlElement> (tag);
-        XmlAttributeList::write (*read.root, list);
+        // Expat has already refused a name given twice, so the list is kept as it is.
+        read.root = std::move (document);
     }
 
     static void XMLCALL endElement (void* userData, const XML_Char*)
@@ -137,7 +136,7 @@ private:
     }
 
     XML_Parser parser;
-    std::unique_ptr<juce::XmlElement> root;
+    std::optional<XmlDocument> root;
     int depth = 0;
     juce::String refusal;
 
@@ -195,16 +194,28 @@ juce::uint32 decodeStrictly (const juce::uint8* bytes, size_t available, size_t&
     return (value >= 0xd800 && value <= 0xdfff) ? replacementCharacter : value;
 }
 
-std::unique_ptr<juce::XmlElement> refused (juce::String* whyRefused, const juce::String& why)
+std::optional<XmlDocument> refused (juce::String* whyRefused, const juce::String& why)
 {
     if (whyRefused != nullptr)
         *whyRefused = why;
 
-    return nullptr;
+    return std::nullopt;
+}
+
+bool startsWithUtf16Mark (const char* text, const char* end) noexcept
+{
+    return end - text >= 2
+           && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (text) || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (text));
+}
+
+// The bytes of a string as they are, up to its zero byte.
+size_t numBytesOf (const juce::String& text) noexcept
+{
+    return std::strlen (text.toRawUTF8());
 }
 } // namespace
 
-std::unique_ptr<juce::XmlElement> XmlReader::read (const void* data, size_t numBytes, juce::String* whyRefused)
+std::optional<XmlDocument> XmlReader::read (const void* data, size_t numBytes, juce::String* whyRefused)
 {
     if (data == nullptr || numBytes == 0)
         return refused (whyRefused, "no text");
@@ -215,34 +226,44 @@ std::unique_ptr<juce::XmlElement> XmlReader::read (const void* data, size_t numB
     const auto* text = static_cast<const char*> (data);
     const auto* end = text + numBytes;
 
+    // Expat takes UTF-16 for the text whatever encoding it is told, from a
+    // byte-order mark at its start or a zero byte in its first two bytes. No
+    // XML text holds a zero byte, and the program only ever writes UTF-8, so
+    // only UTF-8 is read; the mark is looked for again where expat will start.
+    if (std::find (text, end, '\0') != end)
+        return refused (whyRefused, "not UTF-8: a zero byte");
+
     if (numBytes >= 3 && juce::CharPointer_UTF8::isByteOrderMark (text))
         text += 3;
-
-    // Expat would follow a UTF-16 byte-order mark whatever encoding it is told;
-    // the program only ever writes UTF-8, and only UTF-8 is read.
-    if (end - text >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (text) || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (text)))
-        return refused (whyRefused, "not UTF-8");
 
     // Editors and clipboards like to put a blank line before the declaration,
     // which XML would refuse; nothing else is touched before expat reads it.
     text = std::find_if_not (text, end, isBlank);
 
+    if (startsWithUtf16Mark (text, end))
+        return refused (whyRefused, "not UTF-8: a UTF-16 byte-order mark");
+
     ExpatRead expat;
     juce::String why;
-    auto element = expat.run (text, static_cast<size_t> (end - text), why);
+    auto document = expat.run (text, static_cast<size_t> (end - text), why);
 
-    if (element == nullptr)
+    if (! document.has_value())
         return refused (whyRefused, why);
 
-    return element;
+    return document;
 }
 
-std::unique_ptr<juce::XmlElement> XmlReader::read (const juce::String& text, juce::String* whyRefused)
+std::optional<XmlDocument> XmlReader::read (const juce::String& text, juce::String* whyRefused)
 {
-    return read (text.toRawUTF8(), text.getNumBytesAsUTF8(), whyRefused);
+    return read (text.toRawUTF8(), numBytesOf (text), whyRefused);
 }
 
-std::unique_ptr<juce::XmlElement> XmlReader::readFile (const juce::File& file, juce::String* whyRefused)
+bool XmlReader::accepts (const void* data, size_t numBytes, juce::String* whyRefused)
+{
+    return read (data, numBytes, whyRefused).has_value();
+}
+
+std::optional<XmlDocument> XmlReader::readFile (const juce::File& file, juce::String* whyRefused)
 {
     if (! file.existsAsFile())
         return refused (whyRefused, "not a file");
@@ -263,7 +284,7 @@ std::unique_ptr<juce::XmlElement> XmlReader::readFile (const juce::File& file, j
 juce::String XmlReader::replaceUnreadableCharacters (const juce::String& text)
 {
     const auto* bytes = reinterpret_cast<const juce::uint8*> (text.toRawUTF8());
-    const auto numBytes = text.getNumBytesAsUTF8();
+    const auto numBytes = numBytesOf (text);
     juce::MemoryOutputStream out (numBytes + 16);
 
     for (size_t i = 0; i < numBytes;)
@@ -282,7 +303,7 @@ juce::String XmlReader::replaceUnreadableCharacters (const juce::String& text)
     return juce::String::fromUTF8 (static_cast<const char*> (out.getData()), static_cast<int> (out.getDataSize()));
 }
 
-std::unique_ptr<juce::XmlElement> XmlReader::readBinary (const void* data, size_t numBytes, juce::String* whyRefused)
+std::optional<XmlDocument> XmlReader::readBinary (const void* data, size_t numBytes, juce::String* whyRefused)
 {
     if (data == nullptr || numBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != binaryMagic)
         return refused (whyRefused, "not XML in JUCE's binary layout");

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
+#include <optional>
 
 #include <juce_core/juce_core.h>
+
+#include "core/XmlDocument.h"
 
 namespace vorel
 {
@@ -14,13 +16,14 @@ namespace vorel
 // outside it ever has to agree with it on where a comment or a tag ends.
 //
 // Every document the program reads is one element whose data is its
-// attributes. The reader returns that element with its tag and attributes;
-// what lies inside it (child elements, text, comments, CDATA, processing
-// instructions) must be well-formed and within the limits but is not kept, so
-// none of it reaches JUCE's element code, which recurses once per level.
+// attributes. The reader returns that element's tag and attributes as plain
+// strings (XmlDocument), none of them a juce::Identifier; what lies inside it
+// (child elements, text, comments, CDATA, processing instructions) must be
+// well-formed and within the limits but is not kept, so none of it reaches
+// JUCE's element code, which recurses once per level.
 //
-// Any refusal gives null and nothing else: no part of a refused document is
-// ever handed on.
+// Any refusal gives nothing at all: no part of a refused document is ever
+// handed on.
 class XmlReader
 {
 public:
@@ -36,28 +39,32 @@ public:
     static constexpr int maxDepth = 8;
 
     // The state has 59 attributes; the global settings file is shared by every
-    // product of the maker and may hold a few thousand keys. Each new attribute
-    // name also enters JUCE's process-wide pool of names, which grows by one
-    // sorted insertion per name, so the count is kept within what real files need.
+    // product of the maker and may hold a few thousand keys. The count is kept
+    // within what real files need.
     static constexpr int maxAttributesPerElement = 4096;
 
     // The document element of a text of at most maxInputBytes: UTF-8, with or
     // without a byte-order mark, no document type (so no entity but the five
     // predefined ones and character references, and nothing outside the text is
-    // ever read). Null when the text is anything else; whyRefused, when given,
-    // then says why.
-    static std::unique_ptr<juce::XmlElement> read (const void* data, size_t numBytes, juce::String* whyRefused = nullptr);
-    static std::unique_ptr<juce::XmlElement> read (const juce::String& text, juce::String* whyRefused = nullptr);
+    // ever read). Nothing when the text is anything else (UTF-16 or UTF-32 with
+    // or without a mark, a zero byte anywhere); whyRefused, when given, then
+    // says why.
+    static std::optional<XmlDocument> read (const void* data, size_t numBytes, juce::String* whyRefused = nullptr);
+    static std::optional<XmlDocument> read (const juce::String& text, juce::String* whyRefused = nullptr);
 
     // A regular file read as above; a file larger than maxInputBytes is refused
     // without being read further.
-    static std::unique_ptr<juce::XmlElement> readFile (const juce::File& file, juce::String* whyRefused = nullptr);
+    static std::optional<XmlDocument> readFile (const juce::File& file, juce::String* whyRefused = nullptr);
 
     // JUCE's XML-in-binary layout, as AudioProcessor::copyXmlToBinary writes it:
     // a magic number, the length of the text, the text and a zero byte. A block
     // that holds less text than its header announces was cut short somewhere and
     // is refused, however well what is left would read.
-    static std::unique_ptr<juce::XmlElement> readBinary (const void* data, size_t numBytes, juce::String* whyRefused = nullptr);
+    static std::optional<XmlDocument> readBinary (const void* data, size_t numBytes, juce::String* whyRefused = nullptr);
+
+    // True when read would take these bytes: what the program writes is checked
+    // with it before it is written.
+    static bool accepts (const void* data, size_t numBytes, juce::String* whyRefused = nullptr);
 
     // The text with every character that XML cannot carry replaced by U+FFFD:
     // ill-formed UTF-8 and unpaired surrogates (which JUCE's strings can hold,

@@ -142,7 +142,7 @@ bool ProcessorState::applyHostState (const void* data, int sizeInBytes)
 {
     // A block cut short is refused by the reader: what is left may still parse,
     // as a shorter element that would reset everything it no longer names.
-    const auto xml = vorel::XmlReader::readBinary (data, static_cast<size_t> (juce::jmax (0, sizeInBytes)));
+    const auto xml = stateElement (vorel::XmlReader::readBinary (data, static_cast<size_t> (juce::jmax (0, sizeInBytes))));
 
     // Only a state of this product brings a preset name and a lock list; anything
     // else leaves both as they were, like the parameters.
@@ -198,9 +198,20 @@ void ProcessorState::restoreParameters (const juce::XmlElement& xml, bool fromPr
 }
 
 //==============================================================================
-std::unique_ptr<juce::XmlElement> ProcessorState::parseStateText (const juce::String& text)
+std::unique_ptr<juce::XmlElement> ProcessorState::stateElement (const std::optional<vorel::XmlDocument>& document) const
 {
-    return vorel::XmlReader::read (text);
+    if (! document.has_value())
+        return nullptr;
+
+    std::vector<juce::Identifier> names { versionAttribute, driftAttribute, presetAttribute, lockAttribute };
+
+    for (auto* parameter : processor.getParameters())
+        names.emplace_back (attributeName (*parameter));
+
+    for (int step = 0; step < VexaProcessor::numSequencerSteps; ++step)
+        names.emplace_back (stepAttribute (step));
+
+    return document->toElement (vorel::XmlDocument::Names (std::move (names)));
 }
 
 bool ProcessorState::hasPresetMarker (const juce::File& file)
@@ -237,7 +248,7 @@ bool ProcessorState::loadPresetFile (const juce::String& path)
     if (! file.existsAsFile() || file.getSize() <= 0 || ! hasPresetMarker (file))
         return false;
 
-    const auto xml = vorel::XmlReader::readFile (file);
+    const auto xml = stateElement (vorel::XmlReader::readFile (file));
     applyStateXml (xml.get(), true);
     return xml != nullptr && xml->getTagName().equalsIgnoreCase (getStateTag());
 }
@@ -291,7 +302,7 @@ bool ProcessorState::pasteStateFromClipboard()
 {
     // Checked before anything is applied: a clipboard holding some other text
     // must not silence the input and fade it back in for nothing.
-    const auto xml = parseStateText (clipboard->getText());
+    const auto xml = stateElement (vorel::XmlReader::read (clipboard->getText()));
 
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (getStateTag()))
         return false;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "core/XmlDocument.h"
 #include "engine/TextClipboard.h"
 
 class VexaProcessor;
@@ -63,13 +65,14 @@ public:
 
     static juce::String getSaveErrorText();
 
-    // The element of a text; null when it holds none or the XML reader refuses it.
-    static std::unique_ptr<juce::XmlElement> parseStateText (const juce::String& text);
-
     // Where copy and paste go.
     TextClipboard* clipboard = &TextClipboard::system();
 
 private:
+    // The element of a document read from outside, holding only the attributes
+    // a state has; null when nothing was read.
+    std::unique_ptr<juce::XmlElement> stateElement (const std::optional<vorel::XmlDocument>& document) const;
+
     void restoreParameters (const juce::XmlElement& xml, bool fromPresetFile);
 
     VexaProcessor& processor;

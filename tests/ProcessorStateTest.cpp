@@ -524,10 +524,10 @@ TEST_F (ProcessorStateTest, HostileTextsAreRefusedWholeOrReadOnEveryPath)
         EXPECT_EQ (processor->loadPresetFile (presetFile.getFullPathName()), c.read);
         expectOutcome (c.read, "preset file");
 
-        // The clipboard carries text only: bytes that a String holds as they are.
+        // The clipboard carries text only: bytes that a string keeps as they are.
         const auto text = juce::String::fromUTF8 (c.bytes.data(), static_cast<int> (c.bytes.size()));
 
-        if (c.bytes.find ('\0') == std::string::npos && std::string (text.toRawUTF8()) == c.bytes)
+        if (text.toStdString() == c.bytes)
         {
             restore();
             clipboard.text = text;

@@ -11,6 +11,7 @@
 
 #include "core/SettingsKeys.h"
 #include "HostileXml.h"
+#include "TestHelpers.h"
 #include "core/SettingsStore.h"
 #include "core/XmlReader.h"
 
@@ -457,7 +458,7 @@ TEST_F (SettingsStoreTest, AGlobalFileWithChildrenAndThousandsOfForeignKeysKeeps
 
     ASSERT_TRUE (store.storeGlobalInt (SettingsKeys::notifications.toString(), 0));
 
-    const auto saved = vorel::XmlReader::readFile (store.getGlobalSettingsFile());
+    const auto saved = testing_helpers::elementOf (vorel::XmlReader::readFile (store.getGlobalSettingsFile()));
     ASSERT_NE (saved, nullptr);
     EXPECT_EQ (saved->getNumChildElements(), 0);
     ASSERT_EQ (saved->getNumAttributes(), 2001);

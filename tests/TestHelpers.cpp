@@ -58,4 +58,17 @@ std::vector<std::unique_ptr<VexaProcessor>> processorsBuiltOnThreads (int count)
 
     return processors;
 }
+
+std::unique_ptr<juce::XmlElement> elementOf (const std::optional<vorel::XmlDocument>& document)
+{
+    if (! document.has_value())
+        return nullptr;
+
+    std::vector<juce::Identifier> names;
+
+    for (const auto& attribute : document->attributes)
+        names.emplace_back (attribute.name);
+
+    return document->toElement (vorel::XmlDocument::Names (std::move (names)));
+}
 } // namespace testing_helpers

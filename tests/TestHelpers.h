@@ -5,7 +5,10 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
+
+#include "core/XmlDocument.h"
 
 class VexaProcessor;
 
@@ -35,4 +38,8 @@ int threadsInProcess();
 // Processors built all at once, each on a thread of its own, as a host loading
 // a project builds them.
 std::vector<std::unique_ptr<VexaProcessor>> processorsBuiltOnThreads (int count);
+
+// What the XML reader returned as a JUCE element holding every name it read
+// (a test may pool whatever names it likes); null when it refused the text.
+std::unique_ptr<juce::XmlElement> elementOf (const std::optional<vorel::XmlDocument>& document);
 } // namespace testing_helpers

@@ -6,8 +6,10 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "HostileXml.h"
+#include "TestHelpers.h"
 #include "core/XmlReader.h"
 
+using testing_helpers::elementOf;
 using vorel::XmlReader;
 
 namespace
@@ -32,7 +34,7 @@ void onSmallStack (Function&& function)
 
 std::unique_ptr<juce::XmlElement> readBytes (const std::string& bytes, juce::String* why = nullptr)
 {
-    return XmlReader::read (bytes.data(), bytes.size(), why);
+    return elementOf (XmlReader::read (bytes.data(), bytes.size(), why));
 }
 
 juce::String withCharacter (juce::juce_wchar c)
@@ -120,14 +122,14 @@ TEST (XmlReader, ReadsWhatJucesWriterWritesBackWhole)
 
     for (const auto& format : { juce::XmlElement::TextFormat(), juce::XmlElement::TextFormat().singleLine().withoutHeader() })
     {
-        const auto read = XmlReader::read (state.toString (format));
+        const auto read = elementOf (XmlReader::read (state.toString (format)));
         ASSERT_NE (read, nullptr);
         EXPECT_TRUE (read->isEquivalentTo (&state, false)) << read->toString();
     }
 
     juce::MemoryBlock block;
     juce::AudioProcessor::copyXmlToBinary (state, block);
-    const auto unpacked = XmlReader::readBinary (block.getData(), block.getSize());
+    const auto unpacked = elementOf (XmlReader::readBinary (block.getData(), block.getSize()));
     ASSERT_NE (unpacked, nullptr);
     EXPECT_TRUE (unpacked->isEquivalentTo (&state, false));
 }
@@ -141,19 +143,19 @@ TEST (XmlReader, ReadsTheBinaryLayoutOnlyWhenWhole)
     const auto* bytes = static_cast<const char*> (block.getData());
 
     // Without its closing zero, and with the zero counted in the length.
-    EXPECT_NE (XmlReader::readBinary (bytes, block.getSize() - 1), nullptr);
+    EXPECT_TRUE (XmlReader::readBinary (bytes, block.getSize() - 1).has_value());
     auto counted = block;
     static_cast<juce::uint32*> (counted.getData())[1] = juce::ByteOrder::swapIfBigEndian (static_cast<juce::uint32> (block.getSize() - 8));
-    EXPECT_NE (XmlReader::readBinary (counted.getData(), counted.getSize()), nullptr);
+    EXPECT_TRUE (XmlReader::readBinary (counted.getData(), counted.getSize()).has_value());
 
     // Shorter than announced, another magic number, nothing at all.
     for (size_t cut = 0; cut + 1 < block.getSize(); ++cut)
-        EXPECT_EQ (XmlReader::readBinary (bytes, cut), nullptr) << cut;
+        EXPECT_FALSE (XmlReader::readBinary (bytes, cut).has_value()) << cut;
 
     auto otherMagic = block;
     static_cast<char*> (otherMagic.getData())[0] ^= 1;
-    EXPECT_EQ (XmlReader::readBinary (otherMagic.getData(), otherMagic.getSize()), nullptr);
-    EXPECT_EQ (XmlReader::readBinary (nullptr, 100), nullptr);
+    EXPECT_FALSE (XmlReader::readBinary (otherMagic.getData(), otherMagic.getSize()).has_value());
+    EXPECT_FALSE (XmlReader::readBinary (nullptr, 100).has_value());
 
     // The reader's own limits hold inside the block too.
     juce::XmlElement deep ("a");
@@ -164,7 +166,7 @@ TEST (XmlReader, ReadsTheBinaryLayoutOnlyWhenWhole)
 
     juce::MemoryBlock deepBlock;
     juce::AudioProcessor::copyXmlToBinary (deep, deepBlock);
-    EXPECT_EQ (XmlReader::readBinary (deepBlock.getData(), deepBlock.getSize()), nullptr);
+    EXPECT_FALSE (XmlReader::readBinary (deepBlock.getData(), deepBlock.getSize()).has_value());
 }
 
 TEST (XmlReader, ReadsFilesOnlyWhenTheyAreRegularAndWithinTheLimit)
@@ -175,7 +177,7 @@ TEST (XmlReader, ReadsFilesOnlyWhenTheyAreRegularAndWithinTheLimit)
 
     const char withMark[] = "\xef\xbb\xbf<a v=\"1\"/>";
     ASSERT_TRUE (file.replaceWithData (withMark, sizeof (withMark) - 1));
-    auto read = XmlReader::readFile (file);
+    auto read = elementOf (XmlReader::readFile (file));
     ASSERT_NE (read, nullptr) << "a byte-order mark is fine";
     EXPECT_EQ (read->getIntAttribute ("v"), 1);
 
@@ -184,13 +186,13 @@ TEST (XmlReader, ReadsFilesOnlyWhenTheyAreRegularAndWithinTheLimit)
     const auto overLimit = head + std::string (XmlReader::maxInputBytes + 1 - head.size() - tail.size(), 'x') + tail;
     ASSERT_TRUE (file.replaceWithData (overLimit.data(), overLimit.size()));
     juce::String why;
-    EXPECT_EQ (XmlReader::readFile (file, &why), nullptr);
+    EXPECT_FALSE (XmlReader::readFile (file, &why).has_value());
     EXPECT_TRUE (why.contains ("larger than")) << why;
 
     ASSERT_TRUE (file.replaceWithText (""));
-    EXPECT_EQ (XmlReader::readFile (file), nullptr);
-    EXPECT_EQ (XmlReader::readFile (folder.getChildFile ("missing.xml")), nullptr);
-    EXPECT_EQ (XmlReader::readFile (folder), nullptr);
+    EXPECT_FALSE (XmlReader::readFile (file).has_value());
+    EXPECT_FALSE (XmlReader::readFile (folder.getChildFile ("missing.xml")).has_value());
+    EXPECT_FALSE (XmlReader::readFile (folder).has_value());
 
     folder.deleteRecursively();
 }
@@ -232,7 +234,7 @@ TEST (XmlReader, ReplacesWhatXmlCannotCarryAndKeepsEverythingElse)
         // Written by JUCE and read back, it is the same text.
         juce::XmlElement element ("a");
         element.setAttribute ("v", result);
-        const auto read = XmlReader::read (element.toString());
+        const auto read = elementOf (XmlReader::read (element.toString()));
         ASSERT_NE (read, nullptr) << c.what;
         EXPECT_EQ (read->getStringAttribute ("v"), result) << c.what;
     }
@@ -274,7 +276,7 @@ TEST (XmlReader, RandomMarkupIsReadOrRefusedAndWhatIsReadRoundTrips)
             if (const auto element = readBytes (text))
             {
                 ++taken;
-                const auto again = XmlReader::read (element->toString());
+                const auto again = elementOf (XmlReader::read (element->toString()));
                 ASSERT_NE (again, nullptr) << text;
                 ASSERT_TRUE (again->isEquivalentTo (element.get(), false)) << text;
             }

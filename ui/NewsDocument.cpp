@@ -1,5 +1,7 @@
 #include "ui/NewsDocument.h"
 
+#include <cstring>
+
 #include "core/XmlReader.h"
 #include "ui/NewsTexts.h"
 
@@ -58,18 +60,23 @@ struct VersionNumber
 
 std::optional<NewsDocument::Contents> NewsDocument::read (const void* data, size_t numBytes)
 {
-    const auto element = XmlReader::read (data, numBytes);
+    const auto document = XmlReader::read (data, numBytes);
 
-    if (element == nullptr || element->getTagName() != NewsTexts::documentTag.toString())
+    if (! document.has_value() || document->tag != NewsTexts::documentTag.toString())
         return std::nullopt;
 
-    return Contents { element->getStringAttribute (NewsTexts::versionAttribute.toString()),
-                      element->getStringAttribute (NewsTexts::typeAttribute.toString()) };
+    const auto valueOf = [&document] (const juce::String& name)
+    {
+        const auto* value = document->find (name);
+        return value != nullptr ? *value : juce::String();
+    };
+
+    return Contents { valueOf (NewsTexts::versionAttribute.toString()), valueOf (NewsTexts::typeAttribute.toString()) };
 }
 
 std::optional<NewsDocument::Contents> NewsDocument::read (const juce::String& text)
 {
-    return read (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    return read (text.toRawUTF8(), std::strlen (text.toRawUTF8()));
 }
 
 bool NewsDocument::isValidVersion (const juce::String& version)
