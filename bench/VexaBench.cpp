@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -160,6 +161,34 @@ std::string worstAcceptedXml (const std::string& tag, const std::string& attribu
     return text + end;
 }
 
+// As many attributes as one element may hold, named alike but for their last
+// four characters (250 in all), then a value that fills the text up to the
+// reader's size limit: the names' cost alone, beside a plain text of that size.
+std::string nearIdenticalNamesXml (const std::string& tag, const std::string& attributes, int round = 0)
+{
+    constexpr size_t nameLength = 250;
+    std::string text = "<" + tag + " " + attributes;
+    const auto given = static_cast<int> (std::count (attributes.begin(), attributes.end(), '='));
+
+    // round gives every text names of its own, each text's sorting before the
+    // last one's (999 - round); the attributes follow with their number.
+    char head[16];
+    std::snprintf (head, sizeof (head), "n%03d", 999 - round % 1000);
+    const auto common = head + std::string (nameLength - 4 - std::strlen (head), 'x');
+
+    for (int i = given + 1; i < vorel::XmlReader::maxAttributesPerElement; ++i)
+    {
+        char number[16];
+        std::snprintf (number, sizeof (number), "%04d", i);
+        text += " " + common + number + "=''";
+    }
+
+    const std::string padStart = " pad=\"", end = "\"/>";
+    text += padStart;
+    text.append (vorel::XmlReader::maxInputBytes - text.size() - end.size(), 'p');
+    return text + end;
+}
+
 // The element with one more attribute that fills the text up to the reader's
 // size limit with plain characters.
 std::string legitimateXml (juce::XmlElement element, const juce::String& fillingAttribute)
@@ -177,6 +206,18 @@ std::string legitimateXml (juce::XmlElement element, const juce::String& filling
 
         padding -= size - static_cast<int> (vorel::XmlReader::maxInputBytes);
     }
+}
+
+// A host state's text in JUCE's binary layout: magic number, text length, text,
+// zero byte.
+void packState (juce::MemoryBlock& block, const std::string& text)
+{
+    block.reset();
+    juce::MemoryOutputStream out (block, false);
+    out.writeInt (static_cast<int> (vorel::XmlReader::binaryMagic));
+    out.writeInt (static_cast<int> (text.size()));
+    out.write (text.data(), text.size());
+    out.writeByte (0);
 }
 
 // The median time of read, each run after an untimed prepare.
@@ -198,18 +239,21 @@ double medianReadMs (Prepare&& prepare, Read&& read)
 
 void reportXmlReads()
 {
-    const auto report = [] (const char* what, const std::string& worst, const std::string& legitimate,
-                            const auto& prepare, const auto& read)
+    const auto report = [] (const char* what, const std::string& worst, const std::string& names,
+                            const std::string& legitimate, const auto& prepare, const auto& read)
     {
-        // Both must be read, or the figures would time a refusal.
-        for (const auto* text : { &worst, &legitimate })
+        // Each must be read, or the figures would time a refusal.
+        for (const auto* text : { &worst, &names, &legitimate })
             if (! vorel::XmlReader::accepts (text->data(), text->size()))
                 std::printf ("xml_read_%s: a text of %zu bytes is refused, so its figure means nothing\n", what, text->size());
 
         const auto worstMs = medianReadMs ([&] { prepare (worst); }, [&] { read (worst); });
+        const auto namesMs = medianReadMs ([&] { prepare (names); }, [&] { read (names); });
         const auto legitimateMs = medianReadMs ([&] { prepare (legitimate); }, [&] { read (legitimate); });
-        std::printf ("xml_read_%-8s worst_accepted %7zu bytes %7.2f ms   legitimate %7zu bytes %7.2f ms   ratio %.2f\n",
-                     what, worst.size(), worstMs, legitimate.size(), legitimateMs, worstMs / legitimateMs);
+        std::printf ("xml_read_%-8s worst_accepted %7zu bytes %7.2f ms   near_identical_names %7zu bytes %7.2f ms   "
+                     "legitimate %7zu bytes %7.2f ms   ratio %.2f   names_ratio %.2f\n",
+                     what, worst.size(), worstMs, names.size(), namesMs, legitimate.size(), legitimateMs,
+                     worstMs / legitimateMs, namesMs / legitimateMs);
     };
 
     // The host state through setStateInformation: a real state whose preset
@@ -220,18 +264,12 @@ void reportXmlReads()
     const auto nothing = [] (const std::string&) {};
 
     juce::MemoryBlock block;
+    const auto pack = [&block] (const std::string& text) { packState (block, text); };
+    const auto restore = [&block, &processor] (const std::string&) { processor.setStateInformation (block.getData(), static_cast<int> (block.getSize())); };
 
-    report ("state", worstAcceptedXml ("Vexa_SETTINGS", "DiodeTemperatureDrift='1'"), legitimateXml (*state, "Preset"),
-            [&block] (const std::string& text)
-            {
-                // JUCE's binary layout: magic number, text length, text, zero byte.
-                juce::MemoryOutputStream out (block, false);
-                out.writeInt (static_cast<int> (vorel::XmlReader::binaryMagic));
-                out.writeInt (static_cast<int> (text.size()));
-                out.write (text.data(), text.size());
-                out.writeByte (0);
-            },
-            [&block, &processor] (const std::string&) { processor.setStateInformation (block.getData(), static_cast<int> (block.getSize())); });
+    report ("state", worstAcceptedXml ("Vexa_SETTINGS", "DiodeTemperatureDrift='1'"),
+            nearIdenticalNamesXml ("Vexa_SETTINGS", "DiodeTemperatureDrift='1'"), legitimateXml (*state, "Preset"),
+            pack, restore);
 
     // The global settings file through a load (which also makes the sorted
     // copy): other products' keys with long values.
@@ -241,7 +279,8 @@ void reportXmlReads()
         settings.setAttribute ("Other-" + juce::String (i), juce::String::repeatedString ("v", 400));
 
     SettingsStore store;
-    report ("settings", worstAcceptedXml ("QUILLMOOR_GLOBAL_SETTINGS", "QM-pn1='0'"), legitimateXml (settings, "Other-Filling"),
+    report ("settings", worstAcceptedXml ("QUILLMOOR_GLOBAL_SETTINGS", "QM-pn1='0'"),
+            nearIdenticalNamesXml ("QUILLMOOR_GLOBAL_SETTINGS", "QM-pn1='0'"), legitimateXml (settings, "Other-Filling"),
             [&store] (const std::string& text) { store.getGlobalSettingsFile().replaceWithData (text.data(), text.size()); },
             [&store] (const std::string&) { store.loadGlobalSettings(); });
 
@@ -249,9 +288,50 @@ void reportXmlReads()
     juce::XmlElement news (NewsTexts::documentTag.toString());
     news.setAttribute (NewsTexts::versionAttribute.toString(), "1.2.0");
     news.setAttribute (NewsTexts::typeAttribute.toString(), "update");
-    report ("news", worstAcceptedXml (NewsTexts::documentTag.toString().toStdString(), "version='1.2.0' typ='update'"),
-            legitimateXml (news, "filling"), nothing,
+    const auto newsTag = NewsTexts::documentTag.toString().toStdString();
+    report ("news", worstAcceptedXml (newsTag, "version='1.2.0' typ='update'"),
+            nearIdenticalNamesXml (newsTag, "version='1.2.0' typ='update'"), legitimateXml (news, "filling"), nothing,
             [] (const std::string& text) { vorel::NewsDocument::read (text.data(), text.size()); });
+}
+
+// Host states read one after another in one process, each with names no
+// earlier one had and that sort before theirs, while a thread keeps JUCE's
+// clock running as a plug-in's host does: no read may pay for what earlier
+// ones left behind in anything process-wide (such as JUCE's pool of names).
+void reportRepeatedXmlReads()
+{
+    struct ClockTicker : juce::Thread
+    {
+        ClockTicker() : juce::Thread ("bench clock") {}
+
+        void run() override
+        {
+            while (! threadShouldExit())
+            {
+                juce::Time::getMillisecondCounter();
+                wait (1);
+            }
+        }
+    };
+
+    ClockTicker ticker;
+    ticker.startThread();
+
+    VexaProcessor processor;
+    juce::MemoryBlock block;
+    std::vector<double> readMs;
+
+    for (int round = 0; round < 50; ++round)
+    {
+        packState (block, nearIdenticalNamesXml ("Vexa_SETTINGS", "DiodeTemperatureDrift='1'", round + 1));
+        const auto start = Clock::now();
+        processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+        readMs.push_back (secondsSince (start) * 1.0e3);
+    }
+
+    ticker.stopThread (1000);
+    std::printf ("xml_read_repeated first %.2f ms fiftieth %.2f ms ratio %.2f\n",
+                 readMs.front(), readMs.back(), readMs.back() / readMs.front());
 }
 
 // What a host pays for the first instance of a process, against decoding the
@@ -434,6 +514,7 @@ int main (int argc, char** argv)
     {
         reportConstruction();
         reportXmlReads();
+        reportRepeatedXmlReads();
         reportFirstInstance (std::max (3, rounds / 2));
     }
 

@@ -38,10 +38,16 @@ inline std::vector<Case> cases (const std::string& tag, const std::string& attri
     const auto open = "<" + tag + " " + attribute;
     const auto close = "</" + tag + ">";
 
-    std::string utf16 = "\xff\xfe";
+    // The element in UTF-16, each way round, without a byte-order mark.
+    std::string utf16LittleEndian, utf16BigEndian;
 
     for (const auto c : "<" + tag + " " + attribute + "/>")
-        utf16 += std::string { c, '\0' };
+    {
+        utf16LittleEndian += std::string { c, '\0' };
+        utf16BigEndian += std::string { '\0', c };
+    }
+
+    const auto utf16 = "\xff\xfe" + utf16LittleEndian;
 
     std::string manyAttributes = open;
     const auto given = static_cast<int> (std::count (attribute.begin(), attribute.end(), '='));
@@ -93,6 +99,11 @@ inline std::vector<Case> cases (const std::string& tag, const std::string& attri
         { "a reference to character zero", open + " x=\"&#0;\"/>", false },
         { "a NUL byte", open + std::string (" x=\"a\0b\"/>", 10), false },
         { "UTF-16 with a byte-order mark", utf16, false },
+        { "UTF-16 without a byte-order mark", utf16LittleEndian, false },
+        { "big-endian UTF-16 without a byte-order mark", utf16BigEndian, false },
+        { "a blank, then UTF-16 with its byte-order mark", " " + utf16, false },
+        { "a blank, then big-endian UTF-16 with its byte-order mark", "\n\xfe\xff" + utf16BigEndian, false },
+        { "a stray byte between the element and a document type", open + "/>\x80<!DOCTYPE r>junk", false },
         { "Windows-1252 as declared", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>" + open + " x=\"caf\xe9\"/>", false },
         { "5 MiB", open + " pad=\"" + std::string (5 * 1024 * 1024, 'x') + "\"/>", false },
 

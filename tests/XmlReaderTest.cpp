@@ -197,6 +197,18 @@ TEST (XmlReader, ReadsFilesOnlyWhenTheyAreRegularAndWithinTheLimit)
     folder.deleteRecursively();
 }
 
+// A string is read by all of its bytes: a paste whose element is followed by a
+// stray byte and more markup is refused, as the same bytes are.
+TEST (XmlReader, ReadsAStringWhole)
+{
+    const std::string paste = "<Vexa_SETTINGS Mix=\"1\"/>\x80<!DOCTYPE r>junk";
+    ASSERT_FALSE (XmlReader::read (paste.data(), paste.size()).has_value());
+
+    EXPECT_FALSE (XmlReader::read (juce::String::fromUTF8 (paste.data(), static_cast<int> (paste.size()))).has_value());
+    EXPECT_FALSE (XmlReader::read (juce::String (juce::CharPointer_UTF8 (paste.c_str()))).has_value());
+    EXPECT_FALSE (XmlReader::read (juce::String (paste)).has_value());
+}
+
 // A preset path is written into the host state as it is; whatever in it XML
 // cannot carry must become U+FFFD, or the whole state is refused on restore.
 TEST (XmlReader, ReplacesWhatXmlCannotCarryAndKeepsEverythingElse)
@@ -224,6 +236,8 @@ TEST (XmlReader, ReplacesWhatXmlCannotCarryAndKeepsEverythingElse)
         { "a control character", withCharacter (0x1), replaced },
         { "escape", withCharacter (0x1b), replaced },
         { "a non-character", withCharacter (0xfffe), replaced },
+        { "a lone continuation byte first", juce::String::fromUTF8 ("\x80" "abc"), juce::String (juce::CharPointer_UTF8 ("\xef\xbf\xbd" "abc")) },
+        { "a three-byte lead before plain letters", juce::String::fromUTF8 ("ab\xe0" "cd"), juce::String (juce::CharPointer_UTF8 ("ab\xef\xbf\xbd" "cd")) },
     };
 
     for (const auto& c : cases)
