@@ -177,6 +177,9 @@ TEST_F (EditorShell, DoubleClickOnTheCornerReturnsToFullSize)
 // the corner reach the editor's mouse listener as a double click.
 TEST_F (EditorShell, ARealDoubleClickOnTheCornerReturnsToFullSize)
 {
+    if (! testing_helpers::hasDisplay())
+        GTEST_SKIP() << testing_helpers::noDisplayMessage;
+
     processor.uiScale = 1.5;
     VexaEditor editor (processor);
     auto* corner = editor.getResizeCorner();

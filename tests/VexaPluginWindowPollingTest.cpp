@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EditorTestHelpers.h"
+#include "TestHelpers.h"
 
 using namespace editor_testing;
 
@@ -158,6 +159,9 @@ TEST_F (WindowPolling, EachTripRowFollowsItsOwnSwitchAndLeavesAHeldKnobAlone)
         EXPECT_NEAR (row.knob.getValue(), 0.2, 1e-6) << row.name << " at zero depth";
 
     // A knob held with the real mouse keeps what it showed when it was taken.
+    if (! testing_helpers::hasDisplay())
+        GTEST_SKIP() << testing_helpers::noDisplayMessage;
+
     set (p.tripHarmonic2nd, 0.8f);
     editor.addToDesktop (0);
     editor.setVisible (true);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "EditorTestHelpers.h"
+#include "TestHelpers.h"
 #include "ui/MenuPresenter.h"
 #include "ui/RealtimeModifiers.h"
 
@@ -283,6 +284,10 @@ TEST_F (MainWindow, LfoBoxOpensItsWaveMenuOnlyForAPressThatNeverMoved)
 // alert's later answer reaches nothing, so the preset stays.
 TEST_F (MainWindow, ClosingWithARealAlertAndARealFileChooserOpenIsSafe)
 {
+    // The alert and the chooser are real windows on the desktop.
+    if (! testing_helpers::hasDisplay())
+        GTEST_SKIP() << testing_helpers::noDisplayMessage;
+
     auto* modal = juce::ModalComponentManager::getInstance();
     const auto modalBefore = modal->getNumModalComponents();
 

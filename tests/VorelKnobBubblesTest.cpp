@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ChainTestHelpers.h"
+#include "TestHelpers.h"
 #include "WidgetTestHelpers.h"
 #include "ui/RealtimeModifiers.h"
 #include "ui/VorelKnob.h"
@@ -432,6 +433,10 @@ TEST_F (BubbleTest, EscapeFocusLossAndTheWindowsClickCloseTheBoxWithoutApplying)
 // and it stays shown after the old fade would have ended.
 TEST_F (BubbleTest, ValueBoxReopenedWhileFadingOutShowsAgain)
 {
+    // The fade runs on a window on the desktop.
+    if (! testing_helpers::hasDisplay())
+        GTEST_SKIP() << testing_helpers::noDisplayMessage;
+
     setUpLikeTheEditor (processor.mix);
     window.addToDesktop (0);
     window.setVisible (true);
