@@ -2,6 +2,7 @@
 #include <complex>
 #include <functional>
 #include <limits>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,34 @@ juce::AudioBuffer<float> levels (const std::vector<float>& values, int repeat)
             buffer.setSample (ch, i, values[static_cast<size_t> (i / repeat)] * (ch == 0 ? 1.0f : -1.0f));
 
     return buffer;
+}
+
+// The frequency of the strongest partial in a stretch of a channel: the peak of
+// its Hann-windowed spectrum, zero-padded to bins of 0.37 Hz at 48 kHz and
+// placed between them by a parabola through the log magnitudes around it.
+double strongestFrequency (const juce::AudioBuffer<float>& buffer, int channel, int start, int count, double rate)
+{
+    juce::dsp::FFT fft (17);
+    const auto size = fft.getSize();
+    jassert (count <= size);
+    std::vector<float> data (2 * static_cast<size_t> (size), 0.0f);
+
+    for (int i = 0; i < count; ++i)
+        data[static_cast<size_t> (i)] = static_cast<float> (0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * i / count))
+                                        * buffer.getSample (channel, start + i);
+
+    fft.performFrequencyOnlyForwardTransform (data.data());
+
+    auto peak = 1;
+
+    for (int k = 2; k < size / 2 - 1; ++k)
+        if (data[static_cast<size_t> (k)] > data[static_cast<size_t> (peak)])
+            peak = k;
+
+    const auto logMagnitude = [&data] (int k) { return std::log (static_cast<double> (data[static_cast<size_t> (k)])); };
+    const auto below = logMagnitude (peak - 1), at = logMagnitude (peak), above = logMagnitude (peak + 1);
+    const auto offset = 0.5 * (below - above) / (below - 2.0 * at + above);
+    return (peak + offset) * rate / size;
 }
 } // namespace
 
@@ -239,6 +268,42 @@ TEST_F (Chain, TheFrequencyShifterMovesAToneByTheSetFrequency)
             EXPECT_LT (toneAmplitude (buffer, ch, start, count, input, rate), 0.0025) << "up " << up;
             EXPECT_LT (toneAmplitude (buffer, ch, start, count, mirror, rate), 0.0025) << "up " << up;
         }
+    }
+}
+
+// With Trip off the shifter's step is the one worked out when the controls
+// change, and it has to be per processing sample: oversampled, the stage runs
+// at twice the host's rate, and a step per host sample would shift twice as far.
+TEST_F (Chain, TheShiftInHertzIsTheSetFrequencyAtEveryOversampling)
+{
+    struct Case
+    {
+        int oversampling;
+        bool up;
+    };
+
+    const Case cases[] = { { 0, true }, { 0, false }, { 1, true }, { 1, false }, { 2, true }, { 2, false } };
+
+    for (const auto& c : cases)
+    {
+        VexaProcessor q;
+        setIndex (q.oversampling, c.oversampling);
+        setOn (q.tripEnable, false);
+        setOn (q.freqShifter, true);
+        setOn (q.freqShifterDirection, c.up);
+        setPlain (q.freqShifterHz, 375.0f);
+        setOn (q.outputLimiter, false);
+        prepare (q, rate, blockSize);
+
+        const auto input = 1500.0;
+        auto buffer = sine (2, 40 * blockSize, input, rate, 0.25f);
+        processInBlocks (q, buffer, blockSize);
+
+        const auto expected = c.up ? input + 375.0 : input - 375.0;
+
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_NEAR (strongestFrequency (buffer, ch, 4 * blockSize, 32 * blockSize, rate), expected, 0.01)
+                << "oversampling choice " << c.oversampling << (c.up ? ", up" : ", down") << ", channel " << ch;
     }
 }
 
