@@ -1,6 +1,7 @@
 // The chain's sound, pinned: fixed inputs rendered through the benchmark's
-// configurations and through a run in which the Trip LFO, the sequencer, the
-// transport and many controls move, compared with renders recorded earlier.
+// configurations, through every stage at 2X with Trip off, and through a run in
+// which the Trip LFO, the sequencer, the transport and many controls move,
+// compared with renders recorded earlier.
 //
 // With feedback running the chain is chaotic: a change in the last bit of one
 // input sample can grow into an audible difference, so a fixed bound on the
@@ -242,6 +243,16 @@ Renders renderAll (const ChainTestSeam& seam = {}, int nudgedSample = -1)
 
     for (const auto& configuration : chain_configurations::processorConfigurations())
         renders[configuration.name] = renderConfiguration (configuration.configure, seam, nudgedSample);
+
+    // Trip on works the jitter's and the shifter's steps out afresh on every
+    // sample; only with it off does the chain run on the steps worked out when
+    // the controls change, and only oversampled does their rate matter.
+    renders["every_stage_2X_trip_off"] = renderConfiguration ([] (VexaProcessor& p)
+    {
+        chain_configurations::everyStageOn (p);
+        chain_configurations::setParameter (p, "Oversampling", 0.5f);
+        chain_configurations::setParameter (p, "Trip Enable", 0.0f);
+    }, seam, nudgedSample);
 
     renders["moving"] = renderMoving (false, true, seam, nudgedSample);
     renders["moving_2X"] = renderMoving (true, true, seam, nudgedSample);
