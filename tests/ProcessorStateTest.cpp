@@ -537,6 +537,47 @@ TEST_F (ProcessorStateTest, HostileTextsAreRefusedWholeOrReadOnEveryPath)
     }
 }
 
+// Every name a text from outside holds would, as an identifier, stay in JUCE's
+// process-wide pool of names and slow every later read; a state keeps only the
+// names it knows, on each of the three ways in.
+TEST_F (ProcessorStateTest, NamesAStateDoesNotKnowNeverEnterJucesPoolOfNames)
+{
+    // Asked for after the reads, the pool hands back these very buffers only if
+    // it did not hold the names yet.
+    juce::StringArray probes;
+    std::string attributes;
+
+    for (int i = 0; i < 64; ++i)
+    {
+        const auto name = "Unknown" + std::to_string (i) + "_name";
+        probes.add (juce::String (name));
+        attributes += " " + name + "=\"1\"";
+    }
+
+    const auto text = "<Vexa_SETTINGS DiodeTemperatureDrift=\"1\"" + attributes + "/>";
+    const auto presetFile = presetsFolder().getChildFile ("Unknown names.qmp");
+    ASSERT_TRUE (presetFile.replaceWithData (text.data(), text.size()));
+
+    // A sweep just now, so none comes for the next 30 s and takes names away.
+    auto& pool = juce::StringPool::getGlobalPool();
+    pool.garbageCollect();
+
+    setState (*processor, packBytes (text));
+    EXPECT_TRUE (processor->diodeTemperatureDrift);
+    processor->diodeTemperatureDrift = false;
+    EXPECT_TRUE (processor->loadPresetFile (presetFile.getFullPathName()));
+    EXPECT_TRUE (processor->diodeTemperatureDrift);
+    processor->diodeTemperatureDrift = false;
+    clipboard.text = juce::String (text);
+    EXPECT_TRUE (processor->pasteStateFromClipboard());
+    EXPECT_TRUE (processor->diodeTemperatureDrift);
+
+    for (const auto& probe : probes)
+        EXPECT_EQ (pool.getPooledString (probe).getCharPointer(), probe.getCharPointer()) << probe << " was pooled";
+
+    presetFile.deleteFile();
+}
+
 // The preset name is a path, and a path may hold anything its file system
 // allows; the lock list may name every parameter. Both come back from the host
 // whole, except that what XML cannot carry reads back as U+FFFD.
