@@ -7,6 +7,7 @@
 #include "core/ScrambledText.h"
 #include "core/XmlAttributeList.h"
 #include "core/XmlReader.h"
+#include "core/XmlWriter.h"
 #include "formats/PluginIdentity.h"
 
 namespace
@@ -170,9 +171,15 @@ bool SettingsStore::saveSettings (const juce::File& file, const std::unique_ptr<
     if (sorted == nullptr)
         return false;
 
-    juce::MemoryOutputStream text;
-    sorted->writeTo (text);
-    return vorel::FileReplacement::replaceWith (file, text.getData(), text.getDataSize());
+    // Our own writer, on one line: JUCE's indents every wrapped attribute by the
+    // tag's length and writes each character beyond ASCII as a reference, which
+    // can take a file the reader took past the size it takes.
+    vorel::XmlDocument document { sorted->getTagName(), {} };
+
+    for (const auto& attribute : vorel::XmlAttributeList::read (*sorted))
+        document.attributes.push_back ({ attribute.name.toString(), attribute.value });
+
+    return vorel::FileReplacement::replaceWith (file, vorel::XmlWriter::write (document));
 }
 
 juce::XmlElement* SettingsStore::loadGlobalSettings()

@@ -6,8 +6,10 @@
 #include <functional>
 #include <sys/resource.h>
 #include <limits>
+#include <map>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "core/SettingsKeys.h"
 #include "HostileXml.h"
@@ -68,6 +70,81 @@ private:
 };
 
 const juce::String declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n";
+
+using Attribute = std::pair<std::string, std::string>;
+
+// A settings text as another product of the maker may write one: the
+// declaration, then the element on one line. Values stand as they are given,
+// references and all; one that holds a double quote is delimited by single ones.
+std::string settingsText (const std::string& tag, const std::vector<Attribute>& attributes)
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<" + tag;
+
+    for (const auto& [name, value] : attributes)
+    {
+        const char quote = value.find ('"') == std::string::npos ? '"' : '\'';
+        text += " " + name + "=" + quote + value + quote;
+    }
+
+    return text + "/>\r\n";
+}
+
+using Values = std::map<juce::String, juce::String>;
+
+Values valuesOf (const vorel::XmlDocument& document)
+{
+    Values values;
+
+    for (const auto& attribute : document.attributes)
+        values[attribute.name] = attribute.value;
+
+    return values;
+}
+
+// The first key whose value differs between what a file should hold and what
+// it holds; empty when they agree. Values run to a megabyte, too long to print.
+juce::String firstDifference (const Values& expected, const Values& actual)
+{
+    for (const auto& [name, value] : expected)
+    {
+        const auto found = actual.find (name);
+
+        if (found == actual.end())
+            return name + " is missing";
+
+        if (found->second != value)
+            return name + " has another value";
+    }
+
+    for (const auto& entry : actual)
+        if (expected.count (entry.first) == 0)
+            return entry.first + " was added";
+
+    return {};
+}
+
+// One settings file, with the key the program stores in it, that key's value
+// as the file holds it first, and the two values stored in turn.
+struct SettingsFile
+{
+    const char* what;
+    std::string tag, key, value;
+    juce::String stored[2];
+    std::function<juce::File (const SettingsStore&)> path;
+    std::function<bool (SettingsStore&, int)> store;
+};
+
+std::vector<SettingsFile> bothSettingsFiles()
+{
+    return {
+        { "global file", "QUILLMOOR_GLOBAL_SETTINGS", "QM-pn1", "1", { "0", "1" },
+          [] (const SettingsStore& s) { return s.getGlobalSettingsFile(); },
+          [] (SettingsStore& s, int which) { return s.storeGlobalInt (SettingsKeys::notifications.toString(), which); } },
+        { "product file", "Vexa_GLOBAL_SETTINGS", "Brightness", "0.125", { "0.375", "0.125" },
+          [] (const SettingsStore& s) { return s.getProductSettingsFile(); },
+          [] (SettingsStore& s, int which) { return s.storeProductDouble (SettingsKeys::brightness, which == 0 ? 0.375 : 0.125); } },
+    };
+}
 } // namespace
 
 TEST_F (SettingsStoreTest, FoldersLiveUnderTheUsersDocumentsAndAreCreatedWhenAsked)
@@ -152,7 +229,7 @@ TEST_F (SettingsStoreTest, SavedFilesHaveTheDeclarationCrlfAndSortedAttributes)
                declaration + "<QUILLMOOR_GLOBAL_SETTINGS A=\"2\" a=\"3\" b=\"1\"/>\r\n");
 }
 
-TEST_F (SettingsStoreTest, ProductFileWrapsLongAttributeRunsAtSixtyColumns)
+TEST_F (SettingsStoreTest, ProductFileIsWrittenOnOneLineInSortedOrder)
 {
     SettingsStore store;
     store.setProductDouble (SettingsKeys::uiScale.toString(), 1.5);
@@ -162,13 +239,12 @@ TEST_F (SettingsStoreTest, ProductFileWrapsLongAttributeRunsAtSixtyColumns)
     store.setProductDouble ("ZoneOfTheFutureKey", 2.0);
     ASSERT_TRUE (store.saveProductSettings());
 
-    // Values set after the load still go out in sorted order; once the run of
-    // attributes passes 60 columns the next one starts a new line, indented under
-    // the first.
+    // Values set after the load still go out in sorted order, all on the
+    // element's line however long it gets.
     EXPECT_EQ (store.getProductSettingsFile().loadFileAsString(),
                declaration
-                   + "<Vexa_GLOBAL_SETTINGS Brightness=\"0.125\" Contrast=\"-0.25\" GuiScaling=\"1.5\" ZoneOfTheFutureKey=\"2.0\"\r\n"
-                     "                      ZzLast=\"3.0\"/>\r\n");
+                   + "<Vexa_GLOBAL_SETTINGS Brightness=\"0.125\" Contrast=\"-0.25\" GuiScaling=\"1.5\" ZoneOfTheFutureKey=\"2.0\""
+                     " ZzLast=\"3.0\"/>\r\n");
 
     SettingsStore reader;
     EXPECT_EQ (reader.loadProductSettings()->getTagName(), "Vexa_GLOBAL_SETTINGS");
@@ -512,4 +588,123 @@ TEST_F (SettingsStoreTest, AShortWriteReportsFailureAndKeepsTheOldFile)
     SettingsStore reader;
     EXPECT_EQ (reader.getProductDouble (SettingsKeys::brightness, 0.0), 0.125);
     EXPECT_EQ (reader.getProductDouble (SettingsKeys::uiScale.toString(), 1.0), 1.5);
+}
+
+// Other products share the global file and write it as they please. A file the
+// reader takes comes back from every save whole, however long its tag and
+// whatever its values hold, and no larger than it was: written JUCE's way, the
+// first of these grew past the reader's limit, the next load read every key as
+// its default, and the save after that kept only the key it set.
+TEST_F (SettingsStoreTest, FilesTheReaderTakesKeepEveryKeyAndTheirSizeThroughSaves)
+{
+    struct Content
+    {
+        const char* what;
+        size_t atLeast;   // bytes
+        std::function<std::string (const std::string& tag, const Attribute& key)> text;
+    };
+
+    const Content contents[] = {
+        { "a root tag of 9,000 characters and 130 keys", 15000, [] (const std::string& tag, const Attribute& key)
+          {
+              std::vector<Attribute> attributes { key };
+
+              for (int i = 0; i < 129; ++i)
+                  attributes.push_back ({ "Product" + std::to_string (i % 7) + "-Key" + std::to_string (i),
+                                          std::string (45, static_cast<char> ('a' + i % 26)) });
+
+              return settingsText (tag + "_" + std::string (9000 - tag.size() - 1, 'X'), attributes);
+          } },
+        { "200,000 double quotes inside single quotes", 200000, [] (const std::string& tag, const Attribute& key)
+          {
+              return settingsText (tag, { { "Other-Quotes", std::string (200000, '"') }, key });
+          } },
+        { "140,000 CJK characters", 420000, [] (const std::string& tag, const Attribute& key)
+          {
+              return settingsText (tag, { key, { "Other-Text", hostile_xml::repeated ("\xe4\xb8\xad", 140000) } });
+          } },
+        { "as many keys as the reader takes, near its size limit", 1040000, [] (const std::string& tag, const Attribute& key)
+          {
+              std::vector<Attribute> attributes { key };
+
+              for (int i = 1; i < vorel::XmlReader::maxAttributesPerElement; ++i)
+                  attributes.push_back ({ "Other" + std::to_string (10000 + i), std::string (240, 'v') });
+
+              return settingsText (tag, attributes);
+          } },
+    };
+
+    for (const auto& file : bothSettingsFiles())
+    {
+        for (const auto& content : contents)
+        {
+            SCOPED_TRACE (std::string (file.what) + ", " + content.what);
+            makerFolder().deleteRecursively();
+
+            const auto path = file.path (SettingsStore());
+            const auto original = content.text (file.tag, { file.key, file.value });
+            writeText (path, original);
+
+            const auto read = vorel::XmlReader::read (original.data(), original.size());
+            ASSERT_TRUE (read.has_value());
+            ASSERT_GT (original.size(), content.atLeast);
+
+            auto expected = valuesOf (*read);
+
+            // Each save by an instance of its own, which loads what the last one wrote.
+            for (int which = 0; which < 2; ++which)
+            {
+                SettingsStore store;
+                EXPECT_TRUE (file.store (store, which)) << which;
+                expected[file.key] = file.stored[which];
+
+                juce::String why;
+                const auto saved = vorel::XmlReader::readFile (path, &why);
+
+                if (! saved.has_value())
+                {
+                    ADD_FAILURE() << "save " << which << " wrote a file the reader refuses: " << why;
+                    break;
+                }
+                EXPECT_EQ (saved->tag, read->tag);
+                EXPECT_EQ (firstDifference (expected, valuesOf (*saved)), juce::String()) << which;
+                EXPECT_LE (path.getSize(), static_cast<juce::int64> (original.size())) << which;
+            }
+        }
+    }
+}
+
+// A value the program sets may hold what XML cannot carry; the file is saved
+// all the same, with U+FFFD in its place, and blanks come back as they were.
+TEST_F (SettingsStoreTest, AValueXmlCannotCarryIsSavedWithAReplacementCharacter)
+{
+    const juce::juce_wchar withSurrogate[] = { 'a', 0xd800, 'b', 0 };
+    const auto replaced = juce::String (juce::CharPointer_UTF8 ("a\xef\xbf\xbd" "b"));
+
+    struct Case
+    {
+        const char* what;
+        juce::String value, expected;
+    };
+
+    const Case cases[] = {
+        { "a control character", "a\x01" "b", replaced },
+        { "an unpaired surrogate", juce::String (juce::CharPointer_UTF32 (withSurrogate)), replaced },
+        { "tabs and line ends", "a\tb\r\nc\rd\ne", "a\tb\r\nc\rd\ne" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        SettingsStore store;
+        store.loadProductSettings()->setAttribute ("Label", c.value);
+        store.setProductDouble (SettingsKeys::contrast, 0.25);
+        ASSERT_TRUE (store.saveProductSettings());
+
+        EXPECT_EQ (SettingsStore().getProductDouble (SettingsKeys::contrast, 0.0), 0.25);
+
+        const auto saved = vorel::XmlReader::readFile (store.getProductSettingsFile());
+        const auto* label = saved.has_value() ? saved->find ("Label") : nullptr;
+        EXPECT_TRUE (label != nullptr && *label == c.expected);
+    }
 }
