@@ -179,7 +179,16 @@ bool SettingsStore::saveSettings (const juce::File& file, const std::unique_ptr<
     for (const auto& attribute : vorel::XmlAttributeList::read (*sorted))
         document.attributes.push_back ({ attribute.name.toString(), attribute.value });
 
-    return vorel::FileReplacement::replaceWith (file, vorel::XmlWriter::write (document));
+    // A text the reader would refuse must not replace one it took: the next load
+    // would read every key as its default, and the save after it would keep only
+    // the key it set, losing the other products' settings. Such a save (a key
+    // added to a file at the reader's limits) fails like a failed write.
+    const auto text = vorel::XmlWriter::write (document);
+
+    if (! vorel::XmlReader::accepts (text.getData(), text.getSize()))
+        return false;
+
+    return vorel::FileReplacement::replaceWith (file, text);
 }
 
 juce::XmlElement* SettingsStore::loadGlobalSettings()

@@ -40,7 +40,8 @@ public:
     juce::XmlElement* loadProductSettings();
 
     // Write the element (loading it first when there is none); true when the file
-    // was written.
+    // was written. A text the XML reader would refuse is never written: the file
+    // stays as it was and the save returns false.
     bool saveGlobalSettings();
     bool saveProductSettings();
 

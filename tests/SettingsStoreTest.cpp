@@ -708,3 +708,54 @@ TEST_F (SettingsStoreTest, AValueXmlCannotCarryIsSavedWithAReplacementCharacter)
         EXPECT_TRUE (label != nullptr && *label == c.expected);
     }
 }
+
+// A file at the reader's limits that a key is added to would come out as a text
+// the reader refuses: the save fails as a failed write does, and the file
+// stays as it was, every key in it.
+TEST_F (SettingsStoreTest, ASaveTheReaderWouldRefuseFailsAndLeavesTheFileAsItWas)
+{
+    struct Content
+    {
+        const char* what;
+        std::function<std::string (const std::string& tag)> text;
+    };
+
+    const Content contents[] = {
+        { "a file of the largest size the reader takes", [] (const std::string& tag)
+          {
+              const auto room = vorel::XmlReader::maxInputBytes - settingsText (tag, { { "Pad", "" } }).size();
+              return settingsText (tag, { { "Pad", std::string (room, 'x') } });
+          } },
+        { "a file of as many keys as the reader takes", [] (const std::string& tag)
+          {
+              std::vector<Attribute> attributes;
+
+              for (int i = 0; i < vorel::XmlReader::maxAttributesPerElement; ++i)
+                  attributes.push_back ({ "Other" + std::to_string (i), "1" });
+
+              return settingsText (tag, attributes);
+          } },
+    };
+
+    for (const auto& file : bothSettingsFiles())
+    {
+        for (const auto& content : contents)
+        {
+            SCOPED_TRACE (std::string (file.what) + ", " + content.what);
+            makerFolder().deleteRecursively();
+
+            const auto path = file.path (SettingsStore());
+            const auto original = content.text (file.tag);
+            writeText (path, original);
+            ASSERT_TRUE (vorel::XmlReader::accepts (original.data(), original.size()));
+
+            SettingsStore store;
+            EXPECT_FALSE (file.store (store, 0));
+
+            juce::MemoryBlock after;
+            ASSERT_TRUE (path.loadFileAsData (after));
+            EXPECT_TRUE (after.matches (original.data(), original.size()));
+            EXPECT_EQ (store.getSettingsFolder().getNumberOfChildFiles (juce::File::findFiles, "*"), 1) << "no temporary file left";
+        }
+    }
+}
