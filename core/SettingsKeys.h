@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "core/ScrambledText.h"
 
 // Every key of the two settings files, with the default a reader falls back on
@@ -39,4 +41,12 @@ namespace SettingsKeys
     inline constexpr double toneDefault = 0.0;   // brightness and contrast
     inline constexpr double toneMin = -0.5;
     inline constexpr double toneMax = 0.5;
+
+    // Every key above: the names a settings file is read by. The file's
+    // other keys (other products' settings) are kept aside as the file held them.
+    inline std::vector<juce::Identifier> all()
+    {
+        return { accelerateGuiTick, notificationsTick, swapMouseButtons.toString(), guiAcceleration.toString(),
+                 notifications.toString(), uiScale.toString(), brightness, contrast };
+    }
 }

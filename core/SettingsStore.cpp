@@ -5,6 +5,7 @@
 
 #include "core/FileReplacement.h"
 #include "core/ScrambledText.h"
+#include "core/SettingsKeys.h"
 #include "core/XmlAttributeList.h"
 #include "core/XmlReader.h"
 #include "core/XmlWriter.h"
@@ -22,6 +23,12 @@ constexpr int maxLinkHops = 16;
 bool isUsableBase (const juce::File& folder)
 {
     return folder.getFullPathName().isNotEmpty() && ! folder.isRoot();
+}
+
+// Case-sensitive code-point order, the order a settings file keeps its names in.
+bool precedes (const juce::String& a, const juce::String& b)
+{
+    return a.compare (b) < 0;
 }
 } // namespace
 
@@ -126,7 +133,7 @@ std::unique_ptr<juce::XmlElement> SettingsStore::copyXmlWithSortedAttributes (co
     auto attributes = vorel::XmlAttributeList::read (*source);
 
     std::sort (attributes.begin(), attributes.end(),
-               [] (const auto& a, const auto& b) { return a.name.toString().compare (b.name.toString()) < 0; });
+               [] (const auto& a, const auto& b) { return precedes (a.name.toString(), b.name.toString()); });
 
     auto copy = std::make_unique<juce::XmlElement> (source->getTagName());
     vorel::XmlAttributeList::write (*copy, attributes);
@@ -134,7 +141,7 @@ std::unique_ptr<juce::XmlElement> SettingsStore::copyXmlWithSortedAttributes (co
 }
 
 juce::XmlElement* SettingsStore::loadSettings (const juce::File& file, const juce::String& rootTag,
-                                               std::unique_ptr<juce::XmlElement>& element)
+                                               std::unique_ptr<juce::XmlElement>& element, ForeignKeys& foreignKeys)
 {
     if (! file.existsAsFile())
         file.create();
@@ -145,23 +152,28 @@ juce::XmlElement* SettingsStore::loadSettings (const juce::File& file, const juc
     // not parse: every key takes its default, and the file stays as it is until a
     // setting is saved.
     const auto document = vorel::XmlReader::readFile (file);
-    auto parsed = std::make_unique<juce::XmlElement> (document.has_value() ? document->tag : rootTag);
+    foreignKeys.clear();
 
-    if (document.has_value())
+    if (! document.has_value())
     {
-        std::vector<vorel::XmlAttributeList::Attribute> attributes;
-
-        for (const auto& attribute : document->attributes)
-            attributes.push_back ({ juce::Identifier (attribute.name), attribute.value });
-
-        vorel::XmlAttributeList::write (*parsed, attributes);
+        element = std::make_unique<juce::XmlElement> (rootTag);
+        return element.get();
     }
 
-    element = copyXmlWithSortedAttributes (parsed.get());
+    const vorel::XmlDocument::Names known (SettingsKeys::all());
+
+    for (const auto& attribute : document->attributes)
+        if (known.find (attribute.name) == nullptr)
+            foreignKeys.push_back (attribute);
+
+    std::sort (foreignKeys.begin(), foreignKeys.end(), [] (const auto& a, const auto& b) { return precedes (a.name, b.name); });
+
+    element = copyXmlWithSortedAttributes (document->toElement (known).get());
     return element.get();
 }
 
-bool SettingsStore::saveSettings (const juce::File& file, const std::unique_ptr<juce::XmlElement>& element)
+bool SettingsStore::saveSettings (const juce::File& file, const std::unique_ptr<juce::XmlElement>& element,
+                                  const ForeignKeys& foreignKeys)
 {
     // Values set since the load were appended at the end: the file keeps its names
     // in sorted order all the same. A save that did not reach the disk whole
@@ -175,9 +187,26 @@ bool SettingsStore::saveSettings (const juce::File& file, const std::unique_ptr<
     // tag's length and writes each character beyond ASCII as a reference, which
     // can take a file the reader took past the size it takes.
     vorel::XmlDocument document { sorted->getTagName(), {} };
+    document.attributes.reserve (foreignKeys.size() + static_cast<size_t> (sorted->getNumAttributes()));
+
+    // The element's keys and the file's other ones, both in order, merged; a name
+    // the element sets goes out with the element's value.
+    auto foreign = foreignKeys.begin();
 
     for (const auto& attribute : vorel::XmlAttributeList::read (*sorted))
-        document.attributes.push_back ({ attribute.name.toString(), attribute.value });
+    {
+        const auto name = attribute.name.toString();
+
+        for (; foreign != foreignKeys.end() && precedes (foreign->name, name); ++foreign)
+            document.attributes.push_back (*foreign);
+
+        if (foreign != foreignKeys.end() && foreign->name == name)
+            ++foreign;
+
+        document.attributes.push_back ({ name, attribute.value });
+    }
+
+    document.attributes.insert (document.attributes.end(), foreign, foreignKeys.end());
 
     // A text the reader would refuse must not replace one it took: the next load
     // would read every key as its default, and the save after it would keep only
@@ -193,12 +222,12 @@ bool SettingsStore::saveSettings (const juce::File& file, const std::unique_ptr<
 
 juce::XmlElement* SettingsStore::loadGlobalSettings()
 {
-    return loadSettings (getGlobalSettingsFile(), globalRootTag(), globalSettings);
+    return loadSettings (getGlobalSettingsFile(), globalRootTag(), globalSettings, globalForeignKeys);
 }
 
 juce::XmlElement* SettingsStore::loadProductSettings()
 {
-    return loadSettings (getProductSettingsFile(), productRootTag(), productSettings);
+    return loadSettings (getProductSettingsFile(), productRootTag(), productSettings, productForeignKeys);
 }
 
 bool SettingsStore::saveGlobalSettings()
@@ -206,7 +235,7 @@ bool SettingsStore::saveGlobalSettings()
     if (globalSettings == nullptr)
         loadGlobalSettings();
 
-    return saveSettings (getGlobalSettingsFile(), globalSettings);
+    return saveSettings (getGlobalSettingsFile(), globalSettings, globalForeignKeys);
 }
 
 bool SettingsStore::saveProductSettings()
@@ -214,16 +243,35 @@ bool SettingsStore::saveProductSettings()
     if (productSettings == nullptr)
         loadProductSettings();
 
-    return saveSettings (getProductSettingsFile(), productSettings);
+    return saveSettings (getProductSettingsFile(), productSettings, productForeignKeys);
 }
 
 //==============================================================================
+const juce::String* SettingsStore::valueOf (const juce::XmlElement& element, const ForeignKeys& foreignKeys,
+                                            const juce::String& key)
+{
+    if (element.hasAttribute (key))
+        return &element.getStringAttribute (key);
+
+    const auto found = std::lower_bound (foreignKeys.begin(), foreignKeys.end(), key,
+                                         [] (const auto& attribute, const juce::String& name) { return precedes (attribute.name, name); });
+
+    return found != foreignKeys.end() && found->name == key ? &found->value : nullptr;
+}
+
 bool SettingsStore::getGlobalBool (const juce::String& key, bool defaultValue)
 {
     if (globalSettings == nullptr)
         loadGlobalSettings();
 
-    return globalSettings->getBoolAttribute (key, defaultValue);
+    const auto* value = valueOf (*globalSettings, globalForeignKeys, key);
+
+    if (value == nullptr)
+        return defaultValue;
+
+    // As juce::XmlElement::getBoolAttribute reads one.
+    const auto first = *value->getCharPointer().findEndOfWhitespace();
+    return first == '1' || first == 't' || first == 'T' || first == 'y' || first == 'Y';
 }
 
 double SettingsStore::getProductDouble (const juce::String& key, double defaultValue)
@@ -231,7 +279,8 @@ double SettingsStore::getProductDouble (const juce::String& key, double defaultV
     if (productSettings == nullptr)
         loadProductSettings();
 
-    const auto value = productSettings->getDoubleAttribute (key, defaultValue);
+    const auto* text = valueOf (*productSettings, productForeignKeys, key);
+    const auto value = text != nullptr ? text->getDoubleValue() : defaultValue;
     return std::isfinite (value) ? value : defaultValue;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <juce_core/juce_core.h>
+
+#include "core/XmlDocument.h"
 
 // The maker's folders and the two settings files: a global one that every product
 // of the maker shares and one of this product. Each owner holds its own instance;
@@ -36,6 +39,12 @@ public:
     // (Re)read a file into its element and return it; never null. A missing file
     // is created empty; a missing or unreadable one yields an element without
     // attributes, so every key reads its default.
+    //
+    // The element holds the keys of SettingsKeys and whatever is set on it. The
+    // file's other keys (other products' settings) are kept aside as plain
+    // strings, which the readers below also find and every save writes back,
+    // unless the element sets the same name; removing one from the element does
+    // nothing.
     juce::XmlElement* loadGlobalSettings();
     juce::XmlElement* loadProductSettings();
 
@@ -71,9 +80,21 @@ public:
     static std::unique_ptr<juce::XmlElement> copyXmlWithSortedAttributes (const juce::XmlElement* source);
 
 private:
+    // A file's keys that the program does not know, as the file held them, in
+    // the order of their names. They never become juce::Identifiers: each of
+    // those enters JUCE's process-wide pool of names, and a file shared with
+    // other products, or planted, may hold thousands.
+    using ForeignKeys = std::vector<vorel::XmlDocument::Attribute>;
+
     juce::XmlElement* loadSettings (const juce::File& file, const juce::String& rootTag,
-                                    std::unique_ptr<juce::XmlElement>& element);
-    bool saveSettings (const juce::File& file, const std::unique_ptr<juce::XmlElement>& element);
+                                    std::unique_ptr<juce::XmlElement>& element, ForeignKeys& foreignKeys);
+    static bool saveSettings (const juce::File& file, const std::unique_ptr<juce::XmlElement>& element,
+                              const ForeignKeys& foreignKeys);
+
+    // A key's value from the element, or else from the file's other keys; null
+    // when neither has it.
+    static const juce::String* valueOf (const juce::XmlElement& element, const ForeignKeys& foreignKeys,
+                                        const juce::String& key);
 
     juce::String globalRootTag() const;
     juce::String productRootTag() const;
@@ -82,6 +103,8 @@ private:
     juce::String makerName;
     std::unique_ptr<juce::XmlElement> productSettings;
     std::unique_ptr<juce::XmlElement> globalSettings;
+    ForeignKeys productForeignKeys;
+    ForeignKeys globalForeignKeys;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsStore)
 };

@@ -145,6 +145,31 @@ std::vector<SettingsFile> bothSettingsFiles()
           [] (SettingsStore& s, int which) { return s.storeProductDouble (SettingsKeys::brightness, which == 0 ? 0.375 : 0.125); } },
     };
 }
+// JUCE's pool of names keeps its array and lock private. An explicit
+// instantiation may name private members (the language exempts it from access
+// checking), which is how the pool is looked into without adding to it.
+template <typename Tag, auto member>
+struct PrivateMember
+{
+    friend auto memberOf (Tag) { return member; }
+};
+
+struct PoolStrings { friend auto memberOf (PoolStrings); };
+struct PoolLock { friend auto memberOf (PoolLock); };
+
+template struct PrivateMember<PoolStrings, &juce::StringPool::strings>;
+template struct PrivateMember<PoolLock, &juce::StringPool::lock>;
+
+// Whether the process-wide pool holds a name; asking adds nothing.
+bool isPooled (const juce::String& name)
+{
+    auto& pool = juce::StringPool::getGlobalPool();
+    const juce::ScopedLock lock (pool.*memberOf (PoolLock {}));
+    const auto& strings = pool.*memberOf (PoolStrings {});
+
+    return std::binary_search (strings.begin(), strings.end(), name,
+                               [] (const juce::String& a, const juce::String& b) { return a.compare (b) < 0; });
+}
 } // namespace
 
 TEST_F (SettingsStoreTest, FoldersLiveUnderTheUsersDocumentsAndAreCreatedWhenAsked)
@@ -758,4 +783,47 @@ TEST_F (SettingsStoreTest, ASaveTheReaderWouldRefuseFailsAndLeavesTheFileAsItWas
             EXPECT_EQ (store.getSettingsFolder().getNumberOfChildFiles (juce::File::findFiles, "*"), 1) << "no temporary file left";
         }
     }
+}
+
+// Every juce::Identifier enters JUCE's process-wide pool of names, a sorted
+// array that shifts on every new name and is swept of unused ones at most every
+// 30 s: a file of thousands of names, each made an identifier, would slow every
+// later read in the process. The global file's other keys stay out of it, and
+// come through a save value for value, escapes and all.
+TEST_F (SettingsStoreTest, AFilesOtherKeysStayOutOfJucesPoolOfNamesAndComeThroughASave)
+{
+    const juce::Identifier probe ("SettingsStoreTest-PoolProbe");
+    ASSERT_TRUE (isPooled ("SettingsStoreTest-PoolProbe"));
+
+    std::vector<Attribute> attributes { { "QM-pn1", "1" }, { "QM-SwapBtn", "1" }, { "SettingsStoreTest-Flag", "yes" } };
+
+    for (int i = 0; i < 3000; ++i)
+        attributes.push_back ({ "SettingsStoreTest-Other" + std::to_string (i),
+                                "v" + std::to_string (i) + " &amp; &lt;&gt; &#9;&#10;&#13; \xe4\xb8\xad&#x1F3B5;"
+                                    + (i % 2 == 0 ? "\"&apos;" : "&quot;'") });
+
+    SettingsStore store;
+    const auto original = settingsText ("QUILLMOOR_GLOBAL_SETTINGS", attributes);
+    writeText (store.getGlobalSettingsFile(), original);
+
+    const auto read = vorel::XmlReader::read (original.data(), original.size());
+    ASSERT_TRUE (read.has_value());
+    auto expected = valuesOf (*read);
+
+    const auto numPooled = [&attributes]
+    {
+        return std::count_if (attributes.begin() + 2, attributes.end(), [] (const Attribute& a) { return isPooled (a.first); });
+    };
+
+    ASSERT_EQ (numPooled(), 0);
+
+    EXPECT_TRUE (store.getGlobalBool (SettingsKeys::swapMouseButtons.toString(), false));
+    EXPECT_TRUE (store.getGlobalBool ("SettingsStoreTest-Flag", false));
+    ASSERT_TRUE (store.storeGlobalInt (SettingsKeys::notifications.toString(), 0));
+    EXPECT_EQ (numPooled(), 0);
+
+    const auto saved = vorel::XmlReader::readFile (store.getGlobalSettingsFile());
+    ASSERT_TRUE (saved.has_value());
+    expected["QM-pn1"] = "0";
+    EXPECT_EQ (firstDifference (expected, valuesOf (*saved)), juce::String());
 }
