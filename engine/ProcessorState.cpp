@@ -131,6 +131,18 @@ void ProcessorState::getStateInformation (juce::MemoryBlock& destData) const
     xml->setAttribute (presetAttribute, vorel::XmlReader::replaceUnreadableCharacters (processor.getPresetName()));
     xml->setAttribute (lockAttribute, processor.getParameterLockText());
     juce::AudioProcessor::copyXmlToBinary (*xml, destData);
+
+    // Both texts may come from a state from outside, as long as the reader took,
+    // in characters JUCE's writer spells up to six times longer than they were
+    // read (a quote, a CJK character); written as they are, the next restore
+    // would refuse the whole state. The parameters matter more, so such a state
+    // goes without the two.
+    if (! vorel::XmlReader::readBinary (destData.getData(), destData.getSize()).has_value())
+    {
+        xml->removeAttribute (presetAttribute);
+        xml->removeAttribute (lockAttribute);
+        juce::AudioProcessor::copyXmlToBinary (*xml, destData);
+    }
 }
 
 void ProcessorState::setStateInformation (const void* data, int sizeInBytes)

@@ -28,6 +28,8 @@ public:
     // processor's callback lock, so it never mixes two blocks' values.
     std::unique_ptr<juce::XmlElement> createStateXml() const;
 
+    // The element with the preset name and the lock list; without them when the
+    // XML reader would refuse the state that holds them.
     void getStateInformation (juce::MemoryBlock& destData) const;
     void setStateInformation (const void* data, int sizeInBytes);
 

@@ -631,6 +631,73 @@ TEST_F (ProcessorStateTest, HostStateWithAnyPresetNameAndEveryLockReadsBackWhole
     }
 }
 
+// Nothing the processor writes is a text its own reader refuses. A preset file
+// and the clipboard hold the parameters, steps and drift only; the host state
+// also holds the preset name and the lock list, which may be the longest path
+// there is or come from a state from outside near the reader's limit, in
+// characters JUCE's writer spells several times longer than they were read.
+TEST_F (ProcessorStateTest, EveryTextTheProcessorWritesIsOneItsReaderTakes)
+{
+    juce::StringArray everyName;
+
+    for (auto* parameter : processor->getParameters())
+        everyName.add (parameter->getName (50));
+
+    const juce::juce_wchar wide[] = { 0x4e2d, 0 };
+    const auto cjk = juce::String (juce::CharPointer_UTF32 (wide));
+    const auto longest = "/" + juce::String::repeatedString (cjk, 32766) + "/a.qmp";
+
+    struct Case
+    {
+        const char* what;
+        juce::String presetName, lockText;   // set directly when fromOutside is empty
+        juce::String fromOutside;            // a host state applied first
+    };
+
+    const Case cases[] = {
+        { "the longest path and every lock", longest, everyName.joinIntoString ("|"), {} },
+        { "a name of 200,000 double quotes from outside", {}, {},
+          "<Vexa_SETTINGS Preset='" + juce::String::repeatedString ("\"", 200000) + "'/>" },
+        { "a lock list of 140,000 CJK characters from outside", {}, {},
+          "<Vexa_SETTINGS ParameterLock=\"" + juce::String::repeatedString (cjk, 140000) + "\"/>" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+
+        if (c.fromOutside.isEmpty())
+        {
+            processor->setPresetName (c.presetName);
+            processor->setParameterLockText (c.lockText);
+        }
+        else
+        {
+            const auto outside = packText (c.fromOutside);
+            ASSERT_TRUE (processor->state.applyHostState (outside.getData(), static_cast<int> (outside.getSize())));
+            ASSERT_GT (processor->getPresetName().length() + processor->getParameterLockText().length(), 100000);
+        }
+
+        for (auto* parameter : processor->getParameters())
+            parameter->setValueNotifyingHost (parameter->getDefaultValue() < 0.5f ? 0.75f : 0.25f);
+
+        juce::String why;
+        const auto block = hostState (*processor);
+        EXPECT_TRUE (vorel::XmlReader::readBinary (block.getData(), block.getSize(), &why).has_value()) << "host state: " << why;
+
+        VexaProcessor restored;
+        setState (restored, block);
+        EXPECT_EQ (stateText (restored), stateText (*processor));
+
+        const auto file = presetsFolder().getChildFile ("Written.qmp");
+        ASSERT_EQ (processor->savePresetFile (file.getFullPathName()), juce::String());
+        EXPECT_TRUE (vorel::XmlReader::readFile (file, &why).has_value()) << "preset: " << why;
+
+        processor->copyStateToClipboard();
+        EXPECT_TRUE (vorel::XmlReader::read (clipboard.text, &why).has_value()) << "clipboard: " << why;
+    }
+}
+
 TEST_F (ProcessorStateTest, PasteAppliesOnlyAStateOfThisProductAndFadesOnlyThen)
 {
     changeEverything (*processor);
