@@ -542,8 +542,6 @@ TEST_F (ProcessorStateTest, HostileTextsAreRefusedWholeOrReadOnEveryPath)
 // names it knows, on each of the three ways in.
 TEST_F (ProcessorStateTest, NamesAStateDoesNotKnowNeverEnterJucesPoolOfNames)
 {
-    // Asked for after the reads, the pool hands back these very buffers only if
-    // it did not hold the names yet.
     juce::StringArray probes;
     std::string attributes;
 
@@ -559,8 +557,7 @@ TEST_F (ProcessorStateTest, NamesAStateDoesNotKnowNeverEnterJucesPoolOfNames)
     ASSERT_TRUE (presetFile.replaceWithData (text.data(), text.size()));
 
     // A sweep just now, so none comes for the next 30 s and takes names away.
-    auto& pool = juce::StringPool::getGlobalPool();
-    pool.garbageCollect();
+    juce::StringPool::getGlobalPool().garbageCollect();
 
     setState (*processor, packBytes (text));
     EXPECT_TRUE (processor->diodeTemperatureDrift);
@@ -573,7 +570,7 @@ TEST_F (ProcessorStateTest, NamesAStateDoesNotKnowNeverEnterJucesPoolOfNames)
     EXPECT_TRUE (processor->diodeTemperatureDrift);
 
     for (const auto& probe : probes)
-        EXPECT_EQ (pool.getPooledString (probe).getCharPointer(), probe.getCharPointer()) << probe << " was pooled";
+        EXPECT_FALSE (testing_helpers::isPooled (probe)) << probe;
 
     presetFile.deleteFile();
 }

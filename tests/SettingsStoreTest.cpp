@@ -145,31 +145,6 @@ std::vector<SettingsFile> bothSettingsFiles()
           [] (SettingsStore& s, int which) { return s.storeProductDouble (SettingsKeys::brightness, which == 0 ? 0.375 : 0.125); } },
     };
 }
-// JUCE's pool of names keeps its array and lock private. An explicit
-// instantiation may name private members (the language exempts it from access
-// checking), which is how the pool is looked into without adding to it.
-template <typename Tag, auto member>
-struct PrivateMember
-{
-    friend auto memberOf (Tag) { return member; }
-};
-
-struct PoolStrings { friend auto memberOf (PoolStrings); };
-struct PoolLock { friend auto memberOf (PoolLock); };
-
-template struct PrivateMember<PoolStrings, &juce::StringPool::strings>;
-template struct PrivateMember<PoolLock, &juce::StringPool::lock>;
-
-// Whether the process-wide pool holds a name; asking adds nothing.
-bool isPooled (const juce::String& name)
-{
-    auto& pool = juce::StringPool::getGlobalPool();
-    const juce::ScopedLock lock (pool.*memberOf (PoolLock {}));
-    const auto& strings = pool.*memberOf (PoolStrings {});
-
-    return std::binary_search (strings.begin(), strings.end(), name,
-                               [] (const juce::String& a, const juce::String& b) { return a.compare (b) < 0; });
-}
 } // namespace
 
 TEST_F (SettingsStoreTest, FoldersLiveUnderTheUsersDocumentsAndAreCreatedWhenAsked)
@@ -793,7 +768,7 @@ TEST_F (SettingsStoreTest, ASaveTheReaderWouldRefuseFailsAndLeavesTheFileAsItWas
 TEST_F (SettingsStoreTest, AFilesOtherKeysStayOutOfJucesPoolOfNamesAndComeThroughASave)
 {
     const juce::Identifier probe ("SettingsStoreTest-PoolProbe");
-    ASSERT_TRUE (isPooled ("SettingsStoreTest-PoolProbe"));
+    ASSERT_TRUE (testing_helpers::isPooled ("SettingsStoreTest-PoolProbe"));
 
     std::vector<Attribute> attributes { { "QM-pn1", "1" }, { "QM-SwapBtn", "1" }, { "SettingsStoreTest-Flag", "yes" } };
 
@@ -812,7 +787,7 @@ TEST_F (SettingsStoreTest, AFilesOtherKeysStayOutOfJucesPoolOfNamesAndComeThroug
 
     const auto numPooled = [&attributes]
     {
-        return std::count_if (attributes.begin() + 2, attributes.end(), [] (const Attribute& a) { return isPooled (a.first); });
+        return std::count_if (attributes.begin() + 2, attributes.end(), [] (const Attribute& a) { return testing_helpers::isPooled (a.first); });
     };
 
     ASSERT_EQ (numPooled(), 0);

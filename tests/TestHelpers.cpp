@@ -1,8 +1,27 @@
 #include "TestHelpers.h"
 
+#include <algorithm>
 #include <thread>
 
 #include "engine/VexaProcessor.h"
+
+namespace
+{
+// JUCE's pool of names keeps its array and lock private. An explicit
+// instantiation may name private members (the language exempts it from access
+// checking), which is how the pool is looked into without adding to it.
+template <typename Tag, auto member>
+struct PrivateMember
+{
+    friend auto memberOf (Tag) { return member; }
+};
+
+struct PoolStrings { friend auto memberOf (PoolStrings); };
+struct PoolLock { friend auto memberOf (PoolLock); };
+
+template struct PrivateMember<PoolStrings, &juce::StringPool::strings>;
+template struct PrivateMember<PoolLock, &juce::StringPool::lock>;
+} // namespace
 
 namespace testing_helpers
 {
@@ -70,5 +89,15 @@ std::unique_ptr<juce::XmlElement> elementOf (const std::optional<vorel::XmlDocum
         names.emplace_back (attribute.name);
 
     return document->toElement (vorel::XmlDocument::Names (std::move (names)));
+}
+
+bool isPooled (const juce::String& name)
+{
+    auto& pool = juce::StringPool::getGlobalPool();
+    const juce::ScopedLock lock (pool.*memberOf (PoolLock {}));
+    const auto& strings = pool.*memberOf (PoolStrings {});
+
+    return std::binary_search (strings.begin(), strings.end(), name,
+                               [] (const juce::String& a, const juce::String& b) { return a.compare (b) < 0; });
 }
 } // namespace testing_helpers

@@ -39,6 +39,9 @@ int threadsInProcess();
 // a project builds them.
 std::vector<std::unique_ptr<VexaProcessor>> processorsBuiltOnThreads (int count);
 
+// Whether JUCE's process-wide pool of names holds a name; asking adds nothing.
+bool isPooled (const juce::String& name);
+
 // What the XML reader returned as a JUCE element holding every name it read
 // (a test may pool whatever names it likes); null when it refused the text.
 std::unique_ptr<juce::XmlElement> elementOf (const std::optional<vorel::XmlDocument>& document);
