@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "IllFormedNames.h"
 #include "core/SettingsStore.h"
 #include "ui/ComboboxSubmenu.h"
 #include "ui/LinkOpener.h"
@@ -371,6 +372,57 @@ TEST_F (PresetBox, TrustsOnlyRegularPresetFilesOfTheScannedTree)
     EXPECT_TRUE (box.getPresetPaths().contains (root.getChildFile ("Alias.qmp").getFullPathName()));
     EXPECT_FALSE (box.getPresetPaths().contains (pathOf ("Pipe.qmp")));
     EXPECT_FALSE (box.getPresetPaths().contains (pathOf ("Dir.qmp")));
+}
+
+// A name that is not UTF-8 comes back from a listing with U+FFFD in place of
+// its ill-formed bytes, a name that names nothing on disk, or a file of that
+// very name: such files and folders are left out, and a real file or folder
+// named with U+FFFD is listed once.
+TEST_F (PresetBox, NamesThatAreNotUtf8AreLeftOut)
+{
+    const juce::MemoryBlock preset ("<Vexa_SETTINGS/>", 16);
+    ill_formed_names::RawTree odd (root);
+
+    for (const auto& c : ill_formed_names::cases())
+    {
+        ASSERT_TRUE (odd.makeFile (c.bytes + ".qmp", preset)) << c.what;
+        ASSERT_TRUE (odd.makeFolder (c.bytes)) << c.what;
+        ASSERT_TRUE (odd.makeFile (c.bytes + "/inside.qmp", preset)) << c.what;
+    }
+
+    const auto replacement = juce::String (juce::CharPointer_UTF8 ("\xef\xbf\xbd"));
+    makeFile (root, "Sub/c.qmp");
+    makeFile (root, "a.qmp");
+    makeFile (root, "B.qmp");
+    makeFile (root, replacement + ".qmp");
+    makeFile (root, replacement + "/twin.qmp");
+
+    box.rebuildMenu (false);
+
+    // The natural order puts a name starting with a symbol first.
+    EXPECT_EQ (describe (box.getMenu()),
+               replacement + "[twin=1] Sub[c=2] " + replacement + "=3 a=4 B=5 | Open presets folder=99999");
+    const juce::StringArray listed { pathOf (replacement + "/twin.qmp"), pathOf ("Sub/c.qmp"), pathOf (replacement + ".qmp"),
+                                     pathOf ("a.qmp"), pathOf ("B.qmp") };
+    EXPECT_EQ (box.getPresetPaths(), listed);
+
+    // The steps go round the listed presets only, both ways.
+    for (const bool forward : { true, false })
+    {
+        box.rebuildMenu (true);
+
+        for (int step = 1; step <= listed.size() + 1; ++step)
+        {
+            if (forward)
+                box.selectNextPreset();
+            else
+                box.selectPreviousPreset();
+
+            const auto expected = forward ? (step - 1) % listed.size() : (listed.size() - step + listed.size()) % listed.size();
+            EXPECT_EQ (box.getCurrentPresetPath(), listed[expected]) << (forward ? "next " : "previous ") << step;
+            EXPECT_EQ (deliveredChanges(), 1) << (forward ? "next " : "previous ") << step;
+        }
+    }
 }
 
 TEST (FolderOpener, OpensOnlyExistingFoldersThroughTheLauncher)

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "ChainTestHelpers.h"
+#include "IllFormedNames.h"
 #include "core/SettingsStore.h"
 #include "editor/PresetBarActions.h"
 #include "editor/PresetBarTexts.h"
@@ -328,4 +329,57 @@ TEST_F (PresetBarTest, DialogAnswersAfterTheWindowIsGoneDoNothing)
 
     EXPECT_FALSE (root.getChildFile ("Too late.qmp").exists());
     EXPECT_TRUE (preset.existsAsFile());
+}
+
+// Files and folders whose names are not UTF-8, presets all of them, lie beside
+// the ordinary presets: the steps, the loads and the trash deal with the
+// ordinary ones only and leave the others where they are.
+TEST_F (PresetBarTest, PresetsWhoseNamesAreNotUtf8AreNeitherSteppedToNorTrashed)
+{
+    const auto first = savedPreset ("A.qmp");
+    const auto second = savedPreset ("B.qmp");
+    juce::MemoryBlock preset;
+    ASSERT_TRUE (first.loadFileAsData (preset));
+
+    ill_formed_names::RawTree odd (root);
+    std::vector<std::string> oddNames;
+
+    for (const auto& c : ill_formed_names::cases())
+    {
+        ASSERT_TRUE (odd.makeFile (c.bytes + ".qmp", preset)) << c.what;
+        ASSERT_TRUE (odd.makeFolder (c.bytes)) << c.what;
+        ASSERT_TRUE (odd.makeFile (c.bytes + "/Inside.qmp", preset)) << c.what;
+        oddNames.insert (oddNames.end(), { c.bytes + ".qmp", c.bytes + "/Inside.qmp" });
+    }
+
+    box.rebuildMenu (false);
+    const juce::String forward[] = { first.getFullPathName(), second.getFullPathName(), first.getFullPathName() };
+
+    for (const auto& expected : forward)
+    {
+        actions->nextPreset();
+        EXPECT_EQ (box.getCurrentPresetPath(), expected);
+        EXPECT_TRUE (actions->loadChosenPreset());
+    }
+
+    actions->previousPreset();
+    ASSERT_EQ (box.getCurrentPresetPath(), second.getFullPathName());
+    EXPECT_TRUE (actions->loadChosenPreset());
+
+    actions->confirmDeletePreset();
+    ASSERT_EQ (questions.size(), 1u);
+    answer (true);
+
+    EXPECT_FALSE (second.exists());
+    EXPECT_TRUE (trashed ("B.qmp").existsAsFile());
+    EXPECT_TRUE (first.existsAsFile());
+    EXPECT_TRUE (messages.isEmpty());
+
+    box.timerCallback();
+    EXPECT_EQ (box.getPresetPaths(), juce::StringArray (first.getFullPathName()));
+
+    for (const auto& name : oddNames)
+        EXPECT_TRUE (odd.exists (name)) << name;
+
+    EXPECT_EQ (dataHome.getChildFile ("Trash/files").getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
 }

@@ -13,6 +13,7 @@ const juce::Colour textColour (0xffd2d2d2);
 constexpr float fontHeight = 14.0f;
 constexpr int menuItemHeight = 24;
 constexpr int maxMenuColumns = 2;
+constexpr juce::juce_wchar replacementCharacter = 0xfffd;
 
 juce::String initPresetName() { return "Init"; }
 
@@ -139,14 +140,20 @@ void ComboboxSubmenu::addPresetItems (juce::PopupMenu& target, const juce::File&
             return;
 
         // Only what can be loaded is listed: a regular file or a link to one,
-        // never a pipe or a device that merely carries the name.
+        // never a pipe or a device that merely carries the name. A name that is
+        // not UTF-8 comes back from the listing with U+FFFD in place of its
+        // ill-formed bytes: it names nothing on disk and fails here too, or it
+        // names a file that really bears that name, which is listed once.
+        const auto path = file.getFullPathName();
+
         if (! file.getFileName().endsWith (PresetPaths::getExtension())
-            || ! PresetPaths::isRegularFile (file.getFullPathName()))
+            || ! PresetPaths::isRegularFile (path)
+            || (file.getFileName().containsChar (replacementCharacter) && presetPaths.contains (path)))
             continue;
 
         const auto id = nextItemId++;
-        target.addItem (id, PresetPaths::getDisplayName (file.getFullPathName()), true, id == currentIndex);
-        presetPaths.add (file.getFullPathName());
+        target.addItem (id, PresetPaths::getDisplayName (path), true, id == currentIndex);
+        presetPaths.add (path);
     }
 }
 
