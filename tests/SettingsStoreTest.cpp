@@ -24,14 +24,17 @@ juce::File home()
     return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
 }
 
+juce::File makerFolder()
+{
+    return home().getChildFile ("Documents/Quillmoor");
+}
+
 // Every test starts without the maker's folder, so each sees a first run.
 class SettingsStoreTest : public testing::Test
 {
 protected:
     void SetUp() override { makerFolder().deleteRecursively(); }
     void TearDown() override { makerFolder().deleteRecursively(); }
-
-    static juce::File makerFolder() { return home().getChildFile ("Documents/Quillmoor"); }
 
     static void writeText (const juce::File& file, const std::string& bytes)
     {
@@ -144,6 +147,29 @@ std::vector<SettingsFile> bothSettingsFiles()
           [] (const SettingsStore& s) { return s.getProductSettingsFile(); },
           [] (SettingsStore& s, int which) { return s.storeProductDouble (SettingsKeys::brightness, which == 0 ? 0.375 : 0.125); } },
     };
+}
+
+// Each settings file in turn holding the text of each content (made for that
+// file), in a maker's folder of its own; check gets the file, the content, the
+// file's path and the text.
+template <typename Contents, typename Check>
+void forEachFileHolding (const Contents& contents, Check&& check)
+{
+    for (const auto& file : bothSettingsFiles())
+    {
+        for (const auto& content : contents)
+        {
+            SCOPED_TRACE (std::string (file.what) + ", " + content.what);
+            makerFolder().deleteRecursively();
+
+            const auto path = file.path (SettingsStore());
+            const auto original = content.text (file);
+            ASSERT_TRUE (path.getParentDirectory().createDirectory());
+            ASSERT_TRUE (path.replaceWithData (original.data(), original.size()));
+
+            check (file, content, path, original);
+        }
+    }
 }
 } // namespace
 
@@ -601,13 +627,14 @@ TEST_F (SettingsStoreTest, FilesTheReaderTakesKeepEveryKeyAndTheirSizeThroughSav
     {
         const char* what;
         size_t atLeast;   // bytes
-        std::function<std::string (const std::string& tag, const Attribute& key)> text;
+        std::function<std::string (const SettingsFile& file)> text;
     };
 
     const Content contents[] = {
-        { "a root tag of 9,000 characters and 130 keys", 15000, [] (const std::string& tag, const Attribute& key)
+        { "a root tag of 9,000 characters and 130 keys", 15000, [] (const SettingsFile& file)
           {
-              std::vector<Attribute> attributes { key };
+              const auto& tag = file.tag;
+              std::vector<Attribute> attributes { { file.key, file.value } };
 
               for (int i = 0; i < 129; ++i)
                   attributes.push_back ({ "Product" + std::to_string (i % 7) + "-Key" + std::to_string (i),
@@ -615,63 +642,54 @@ TEST_F (SettingsStoreTest, FilesTheReaderTakesKeepEveryKeyAndTheirSizeThroughSav
 
               return settingsText (tag + "_" + std::string (9000 - tag.size() - 1, 'X'), attributes);
           } },
-        { "200,000 double quotes inside single quotes", 200000, [] (const std::string& tag, const Attribute& key)
+        { "200,000 double quotes inside single quotes", 200000, [] (const SettingsFile& file)
           {
-              return settingsText (tag, { { "Other-Quotes", std::string (200000, '"') }, key });
+              return settingsText (file.tag, { { "Other-Quotes", std::string (200000, '"') }, { file.key, file.value } });
           } },
-        { "140,000 CJK characters", 420000, [] (const std::string& tag, const Attribute& key)
+        { "140,000 CJK characters", 420000, [] (const SettingsFile& file)
           {
-              return settingsText (tag, { key, { "Other-Text", hostile_xml::repeated ("\xe4\xb8\xad", 140000) } });
+              return settingsText (file.tag, { { file.key, file.value }, { "Other-Text", hostile_xml::repeated ("\xe4\xb8\xad", 140000) } });
           } },
-        { "as many keys as the reader takes, near its size limit", 1040000, [] (const std::string& tag, const Attribute& key)
+        { "as many keys as the reader takes, near its size limit", 1040000, [] (const SettingsFile& file)
           {
-              std::vector<Attribute> attributes { key };
+              std::vector<Attribute> attributes { { file.key, file.value } };
 
               for (int i = 1; i < vorel::XmlReader::maxAttributesPerElement; ++i)
                   attributes.push_back ({ "Other" + std::to_string (10000 + i), std::string (240, 'v') });
 
-              return settingsText (tag, attributes);
+              return settingsText (file.tag, attributes);
           } },
     };
 
-    for (const auto& file : bothSettingsFiles())
+    forEachFileHolding (contents, [] (const SettingsFile& file, const Content& content, const juce::File& path, const std::string& original)
     {
-        for (const auto& content : contents)
+        const auto read = vorel::XmlReader::read (original.data(), original.size());
+        ASSERT_TRUE (read.has_value());
+        ASSERT_GT (original.size(), content.atLeast);
+
+        auto expected = valuesOf (*read);
+
+        // Each save by an instance of its own, which loads what the last one wrote.
+        for (int which = 0; which < 2; ++which)
         {
-            SCOPED_TRACE (std::string (file.what) + ", " + content.what);
-            makerFolder().deleteRecursively();
+            SettingsStore store;
+            EXPECT_TRUE (file.store (store, which)) << which;
+            expected[file.key] = file.stored[which];
 
-            const auto path = file.path (SettingsStore());
-            const auto original = content.text (file.tag, { file.key, file.value });
-            writeText (path, original);
+            juce::String why;
+            const auto saved = vorel::XmlReader::readFile (path, &why);
 
-            const auto read = vorel::XmlReader::read (original.data(), original.size());
-            ASSERT_TRUE (read.has_value());
-            ASSERT_GT (original.size(), content.atLeast);
-
-            auto expected = valuesOf (*read);
-
-            // Each save by an instance of its own, which loads what the last one wrote.
-            for (int which = 0; which < 2; ++which)
+            if (! saved.has_value())
             {
-                SettingsStore store;
-                EXPECT_TRUE (file.store (store, which)) << which;
-                expected[file.key] = file.stored[which];
-
-                juce::String why;
-                const auto saved = vorel::XmlReader::readFile (path, &why);
-
-                if (! saved.has_value())
-                {
-                    ADD_FAILURE() << "save " << which << " wrote a file the reader refuses: " << why;
-                    break;
-                }
-                EXPECT_EQ (saved->tag, read->tag);
-                EXPECT_EQ (firstDifference (expected, valuesOf (*saved)), juce::String()) << which;
-                EXPECT_LE (path.getSize(), static_cast<juce::int64> (original.size())) << which;
+                ADD_FAILURE() << "save " << which << " wrote a file the reader refuses: " << why;
+                break;
             }
+
+            EXPECT_EQ (saved->tag, read->tag);
+            EXPECT_EQ (firstDifference (expected, valuesOf (*saved)), juce::String()) << which;
+            EXPECT_LE (path.getSize(), static_cast<juce::int64> (original.size())) << which;
         }
-    }
+    });
 }
 
 // A value the program sets may hold what XML cannot carry; the file is saved
@@ -717,47 +735,38 @@ TEST_F (SettingsStoreTest, ASaveTheReaderWouldRefuseFailsAndLeavesTheFileAsItWas
     struct Content
     {
         const char* what;
-        std::function<std::string (const std::string& tag)> text;
+        std::function<std::string (const SettingsFile& file)> text;
     };
 
     const Content contents[] = {
-        { "a file of the largest size the reader takes", [] (const std::string& tag)
+        { "a file of the largest size the reader takes", [] (const SettingsFile& file)
           {
-              const auto room = vorel::XmlReader::maxInputBytes - settingsText (tag, { { "Pad", "" } }).size();
-              return settingsText (tag, { { "Pad", std::string (room, 'x') } });
+              const auto room = vorel::XmlReader::maxInputBytes - settingsText (file.tag, { { "Pad", "" } }).size();
+              return settingsText (file.tag, { { "Pad", std::string (room, 'x') } });
           } },
-        { "a file of as many keys as the reader takes", [] (const std::string& tag)
+        { "a file of as many keys as the reader takes", [] (const SettingsFile& file)
           {
               std::vector<Attribute> attributes;
 
               for (int i = 0; i < vorel::XmlReader::maxAttributesPerElement; ++i)
                   attributes.push_back ({ "Other" + std::to_string (i), "1" });
 
-              return settingsText (tag, attributes);
+              return settingsText (file.tag, attributes);
           } },
     };
 
-    for (const auto& file : bothSettingsFiles())
+    forEachFileHolding (contents, [] (const SettingsFile& file, const Content&, const juce::File& path, const std::string& original)
     {
-        for (const auto& content : contents)
-        {
-            SCOPED_TRACE (std::string (file.what) + ", " + content.what);
-            makerFolder().deleteRecursively();
+        ASSERT_TRUE (vorel::XmlReader::accepts (original.data(), original.size()));
 
-            const auto path = file.path (SettingsStore());
-            const auto original = content.text (file.tag);
-            writeText (path, original);
-            ASSERT_TRUE (vorel::XmlReader::accepts (original.data(), original.size()));
+        SettingsStore store;
+        EXPECT_FALSE (file.store (store, 0));
 
-            SettingsStore store;
-            EXPECT_FALSE (file.store (store, 0));
-
-            juce::MemoryBlock after;
-            ASSERT_TRUE (path.loadFileAsData (after));
-            EXPECT_TRUE (after.matches (original.data(), original.size()));
-            EXPECT_EQ (store.getSettingsFolder().getNumberOfChildFiles (juce::File::findFiles, "*"), 1) << "no temporary file left";
-        }
-    }
+        juce::MemoryBlock after;
+        ASSERT_TRUE (path.loadFileAsData (after));
+        EXPECT_TRUE (after.matches (original.data(), original.size()));
+        EXPECT_EQ (store.getSettingsFolder().getNumberOfChildFiles (juce::File::findFiles, "*"), 1) << "no temporary file left";
+    });
 }
 
 // Every juce::Identifier enters JUCE's process-wide pool of names, a sorted

@@ -28,6 +28,27 @@ struct Chain : testing::Test
 
     void prepareDefault() { prepare (p, rate, blockSize); }
 
+    static constexpr double shifterInput = 1500.0;
+    static constexpr float shifterHz = 375.0f;
+
+    // A sine of shifterInput Hz and amplitude 0.25 through a processor of its
+    // own with only the shifter on, shifterHz up or down, Trip off.
+    static juce::AudioBuffer<float> shiftedSine (int oversampling, bool up, int numBlocks)
+    {
+        VexaProcessor q;
+        setIndex (q.oversampling, oversampling);
+        setOn (q.tripEnable, false);
+        setOn (q.freqShifter, true);
+        setOn (q.freqShifterDirection, up);
+        setPlain (q.freqShifterHz, shifterHz);
+        setOn (q.outputLimiter, false);
+        prepare (q, rate, blockSize);
+
+        auto buffer = sine (2, numBlocks * blockSize, shifterInput, rate, 0.25f);
+        processInBlocks (q, buffer, blockSize);
+        return buffer;
+    }
+
     VexaProcessor p;
     TestPlayHead playHead;
 };
@@ -246,19 +267,10 @@ TEST_F (Chain, TheFrequencyShifterMovesAToneByTheSetFrequency)
 {
     for (bool up : { true, false })
     {
-        VexaProcessor q;
-        setOn (q.freqShifter, true);
-        setOn (q.freqShifterDirection, up);
-        setPlain (q.freqShifterHz, 375.0f);
-        setOn (q.outputLimiter, false);
-        prepare (q, rate, blockSize);
-
-        const auto input = 1500.0;
-        auto buffer = sine (2, 24 * blockSize, input, rate, 0.25f);
-        processInBlocks (q, buffer, blockSize);
-
-        const auto shifted = up ? input + 375.0 : input - 375.0;
-        const auto mirror = up ? input - 375.0 : input + 375.0;
+        const auto buffer = shiftedSine (0, up, 24);
+        const auto input = shifterInput;
+        const auto shifted = up ? input + shifterHz : input - shifterHz;
+        const auto mirror = up ? input - shifterHz : input + shifterHz;
         const auto start = 4 * blockSize, count = 16 * blockSize;
 
         for (int ch = 0; ch < 2; ++ch)
@@ -286,20 +298,8 @@ TEST_F (Chain, TheShiftInHertzIsTheSetFrequencyAtEveryOversampling)
 
     for (const auto& c : cases)
     {
-        VexaProcessor q;
-        setIndex (q.oversampling, c.oversampling);
-        setOn (q.tripEnable, false);
-        setOn (q.freqShifter, true);
-        setOn (q.freqShifterDirection, c.up);
-        setPlain (q.freqShifterHz, 375.0f);
-        setOn (q.outputLimiter, false);
-        prepare (q, rate, blockSize);
-
-        const auto input = 1500.0;
-        auto buffer = sine (2, 40 * blockSize, input, rate, 0.25f);
-        processInBlocks (q, buffer, blockSize);
-
-        const auto expected = c.up ? input + 375.0 : input - 375.0;
+        const auto buffer = shiftedSine (c.oversampling, c.up, 40);
+        const auto expected = c.up ? shifterInput + shifterHz : shifterInput - shifterHz;
 
         for (int ch = 0; ch < 2; ++ch)
             EXPECT_NEAR (strongestFrequency (buffer, ch, 4 * blockSize, 32 * blockSize, rate), expected, 0.01)
