@@ -16,11 +16,6 @@ bool precedes (const char* a, const char* b) noexcept
 }
 } // namespace
 
-XmlDocument::Names::Names (std::initializer_list<juce::Identifier> names)
-    : Names (std::vector<juce::Identifier> (names))
-{
-}
-
 XmlDocument::Names::Names (std::vector<juce::Identifier> names)
     : sorted (std::move (names))
 {

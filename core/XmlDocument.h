@@ -1,6 +1,5 @@
 #pragma once
 
-#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -30,7 +29,6 @@ public:
     class Names
     {
     public:
-        Names (std::initializer_list<juce::Identifier> names);
         explicit Names (std::vector<juce::Identifier> names);
 
         // The known identifier spelt exactly as name; null for any other name.
