@@ -1,7 +1,5 @@
 #include "ui/NewsDocument.h"
 
-#include <cstring>
-
 #include "core/XmlReader.h"
 #include "ui/NewsTexts.h"
 
@@ -60,8 +58,16 @@ struct VersionNumber
 
 std::optional<NewsDocument::Contents> NewsDocument::read (const void* data, size_t numBytes)
 {
-    const auto document = XmlReader::read (data, numBytes);
+    return contentsOf (XmlReader::read (data, numBytes));
+}
 
+std::optional<NewsDocument::Contents> NewsDocument::read (const juce::String& text)
+{
+    return contentsOf (XmlReader::read (text));
+}
+
+std::optional<NewsDocument::Contents> NewsDocument::contentsOf (const std::optional<XmlDocument>& document)
+{
     if (! document.has_value() || document->tag != NewsTexts::documentTag.toString())
         return std::nullopt;
 
@@ -72,11 +78,6 @@ std::optional<NewsDocument::Contents> NewsDocument::read (const void* data, size
     };
 
     return Contents { valueOf (NewsTexts::versionAttribute.toString()), valueOf (NewsTexts::typeAttribute.toString()) };
-}
-
-std::optional<NewsDocument::Contents> NewsDocument::read (const juce::String& text)
-{
-    return read (text.toRawUTF8(), std::strlen (text.toRawUTF8()));
 }
 
 bool NewsDocument::isValidVersion (const juce::String& version)

@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "core/XmlDocument.h"
+
 namespace vorel
 {
 // The news document as the server sends it and the cache keeps it: one element
@@ -40,5 +42,8 @@ public:
     static juce::MemoryBlock withCrLfLineEnds (const void* data, size_t numBytes);
 
     static constexpr int maxVersionLength = 32;
+
+private:
+    static std::optional<Contents> contentsOf (const std::optional<XmlDocument>& document);
 };
 } // namespace vorel
