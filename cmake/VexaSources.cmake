@@ -19,9 +19,13 @@ target_link_libraries(vexa_core PUBLIC vexa_juce vexa_resources)
 pkg_check_modules(EXPAT REQUIRED IMPORTED_TARGET GLOBAL expat)
 target_link_libraries(vexa_core PRIVATE PkgConfig::EXPAT)
 
-# Warnings are errors in our code only.
+# Our code's warnings; errors only where the project checks itself, never in JUCE.
+set(VEXA_WARNINGS_AS_ERRORS_FLAG "")
+if(VEXA_WARNINGS_AS_ERRORS)
+    set(VEXA_WARNINGS_AS_ERRORS_FLAG -Werror)
+endif()
 set(VEXA_WARNINGS -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wcast-align -Wunused
-    -Woverloaded-virtual -Wdouble-promotion -Wformat=2 -Werror)
+    -Woverloaded-virtual -Wdouble-promotion -Wformat=2 ${VEXA_WARNINGS_AS_ERRORS_FLAG})
 target_compile_options(vexa_core PRIVATE ${VEXA_WARNINGS})
 
 # The chain's loops over whole arrays pick between two values computed in full;

@@ -87,7 +87,7 @@ void VexaPluginWindow::pollProcessor()
         for (const auto& row : rows)
             if ((row.condition == nullptr || isOn (row.condition)) && row.amount->getValue() != 0.5f
                 && ! row.knob.isMouseButtonDown())
-                row.knob.setValue (row.shown.load(), juce::dontSendNotification);
+                row.knob.setValue (static_cast<double> (row.shown.load()), juce::dontSendNotification);
     }
 
     // "Bypass" on means processing: the meter is dark while it is off.

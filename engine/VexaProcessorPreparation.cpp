@@ -97,7 +97,7 @@ void VexaProcessor::prepareProcessing() noexcept
     crossfade.prepare (sr, 20.0);
 
     noiseFollower.setup (static_cast<int> (fs), 50.0, 1000.0, 1.0);
-    feedbackLowPass.prepare (fs, 0.01f);
+    feedbackLowPass.prepare (fs, static_cast<double> (0.01f));
 
     shifterHilbert.build();
     jitterHilbert.build();

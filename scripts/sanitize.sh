@@ -71,6 +71,7 @@ for kind in "${kinds[@]}"; do
         -DCMAKE_SHARED_LINKER_FLAGS="$sanitize" \
         -DCMAKE_MODULE_LINKER_FLAGS="$sanitize" \
         -DVEXA_LOG_ASSERTIONS=ON \
+        -DVEXA_WARNINGS_AS_ERRORS=ON \
         -DVEXA_BUILD_TESTS=ON
     cmake --build "$build" -j "$jobs"
 

@@ -11,6 +11,7 @@ cmake -S . -B "$build" -G Ninja \
     -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
     -DVEXA_LOG_ASSERTIONS=ON \
+    -DVEXA_WARNINGS_AS_ERRORS=ON \
     -DVEXA_BUILD_TESTS=ON
 cmake --build "$build"
 

@@ -43,8 +43,8 @@ void VorelKnob::setup (juce::AudioProcessorParameter* parameterToUse, const juce
     if (parameterToUse != nullptr)
     {
         setKnobRange (0.0, 1.0, 1.0 / juce::jmax (1, parameterToUse->getNumSteps()));
-        setValue (parameterToUse->getValue(), juce::dontSendNotification);
-        setDoubleClickReturnValue (true, parameterToUse->getDefaultValue(), juce::ModifierKeys::altModifier);
+        setValue (static_cast<double> (parameterToUse->getValue()), juce::dontSendNotification);
+        setDoubleClickReturnValue (true, static_cast<double> (parameterToUse->getDefaultValue()), juce::ModifierKeys::altModifier);
 
         if (bubbleMode != 3)
         {

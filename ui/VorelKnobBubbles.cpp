@@ -177,23 +177,23 @@ void VorelKnob::VorelBubbleEditValueKnob::paint (juce::Graphics& g)
 
 void VorelKnob::VorelBubbleEditValueKnob::textEditorReturnKeyPressed (juce::TextEditor&)
 {
-    auto* parameter = owner.parameter;
+    auto* knobParameter = owner.parameter;
 
-    if (parameter == nullptr)
+    if (knobParameter == nullptr)
         return;
 
     // A text that reads as no number (or as an endless one) must not reach the
     // host or the audio thread: the parameter keeps its value.
-    const auto value = parameter->getValueForText (editor.getText());
+    const auto value = knobParameter->getValueForText (editor.getText());
 
     if (std::isfinite (value))
     {
         const auto clamped = juce::jlimit (0.0f, 1.0f, value);
-        parameter->setValue (clamped);
-        parameter->sendValueChangedMessageToListeners (clamped);
+        knobParameter->setValue (clamped);
+        knobParameter->sendValueChangedMessageToListeners (clamped);
     }
 
-    editor.setText (parameter->getText (parameter->getValue(), 12), false);
+    editor.setText (knobParameter->getText (knobParameter->getValue(), 12), false);
 
     if (editor.isShowing())
         editor.grabKeyboardFocus();

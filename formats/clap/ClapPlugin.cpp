@@ -166,45 +166,45 @@ const clap_plugin_gui_t ClapPlugin::guiExtension {
     [] (const clap_plugin_t*, double) { return false; }, // JUCE follows the display's scale itself
     [] (const clap_plugin_t* p, uint32_t* width, uint32_t* height)
     {
-        auto& editor = from (p).editor;
-        return editor != nullptr && width != nullptr && height != nullptr && editor->getSize (*width, *height);
+        auto& gui = from (p).editor;
+        return gui != nullptr && width != nullptr && height != nullptr && gui->getSize (*width, *height);
     },
     [] (const clap_plugin_t* p)
     {
-        auto& editor = from (p).editor;
-        return editor != nullptr && editor->canResize();
+        auto& gui = from (p).editor;
+        return gui != nullptr && gui->canResize();
     },
     [] (const clap_plugin_t* p, clap_gui_resize_hints_t* hints)
     {
-        auto& editor = from (p).editor;
-        return editor != nullptr && hints != nullptr && editor->getResizeHints (*hints);
+        auto& gui = from (p).editor;
+        return gui != nullptr && hints != nullptr && gui->getResizeHints (*hints);
     },
     [] (const clap_plugin_t* p, uint32_t* width, uint32_t* height)
     {
-        auto& editor = from (p).editor;
-        return editor != nullptr && width != nullptr && height != nullptr && editor->adjustSize (*width, *height);
+        auto& gui = from (p).editor;
+        return gui != nullptr && width != nullptr && height != nullptr && gui->adjustSize (*width, *height);
     },
     [] (const clap_plugin_t* p, uint32_t width, uint32_t height)
     {
-        auto& editor = from (p).editor;
-        return editor != nullptr && editor->setSize (width, height);
+        auto& gui = from (p).editor;
+        return gui != nullptr && gui->setSize (width, height);
     },
     [] (const clap_plugin_t* p, const clap_window_t* window)
     {
-        auto& editor = from (p).editor;
-        return editor != nullptr && window != nullptr && isEmbeddedX11 (window->api, false) && editor->setParent (window->x11);
+        auto& gui = from (p).editor;
+        return gui != nullptr && window != nullptr && isEmbeddedX11 (window->api, false) && gui->setParent (window->x11);
     },
     [] (const clap_plugin_t*, const clap_window_t*) { return false; },
     [] (const clap_plugin_t*, const char*) {},
     [] (const clap_plugin_t* p)
     {
-        auto& editor = from (p).editor;
-        return editor != nullptr && editor->setVisible (true);
+        auto& gui = from (p).editor;
+        return gui != nullptr && gui->setVisible (true);
     },
     [] (const clap_plugin_t* p)
     {
-        auto& editor = from (p).editor;
-        return editor != nullptr && editor->setVisible (false);
+        auto& gui = from (p).editor;
+        return gui != nullptr && gui->setVisible (false);
     }
 };
 
