@@ -2,13 +2,23 @@
 
 #include <cstring>
 
+#include "core/RegularFile.h"
+
 namespace vorel
 {
-bool FileReplacement::replaceWith (const juce::File& target, const void* data, size_t numBytes)
+bool FileReplacement::replaceWith (const juce::File& path, const void* data, size_t numBytes)
 {
-    if (target.getFullPathName().isEmpty() || target.isDirectory() || (data == nullptr && numBytes > 0))
+    if (data == nullptr && numBytes > 0)
         return false;
 
+    // Through a link, the linked file is what gets the content, so the link stays.
+    const auto target = RegularFile::replacementTarget (path);
+
+    if (target == juce::File())
+        return false;
+
+    // The temporary file's name is the target's behind a dot, so JUCE's reading of
+    // it as a path can take no leading "~" or "../" from the target's name.
     const juce::TemporaryFile aside (target, juce::TemporaryFile::useHiddenFile);
 
     {
@@ -32,8 +42,8 @@ bool FileReplacement::replaceWith (const juce::File& target, const void* data, s
     return aside.overwriteTargetFileWithTemporary();
 }
 
-bool FileReplacement::replaceWith (const juce::File& target, const juce::MemoryBlock& content)
+bool FileReplacement::replaceWith (const juce::File& path, const juce::MemoryBlock& content)
 {
-    return replaceWith (target, content.getData(), content.getSize());
+    return replaceWith (path, content.getData(), content.getSize());
 }
 } // namespace vorel

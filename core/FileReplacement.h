@@ -12,12 +12,18 @@ namespace vorel
 // written in one go when the stream flushes, and a short write there is not
 // reported), so only a byte-for-byte match counts. Readers of the target, in
 // this or any other process, only ever see the old file or the new one.
+//
+// A path that is a link keeps its link and the linked file gets the content,
+// so a settings file kept elsewhere (as dotfile managers arrange) stays the one
+// the link names. A path that names anything but a regular file, a link to one
+// or nothing yet (a folder, a pipe, a device) is left as it is, and the
+// replacement fails.
 class FileReplacement
 {
 public:
-    // True when the target now holds exactly the content; on false the target
-    // is as it was and no temporary file is left.
-    static bool replaceWith (const juce::File& target, const void* data, size_t numBytes);
-    static bool replaceWith (const juce::File& target, const juce::MemoryBlock& content);
+    // True when the file at path now holds exactly the content; on false it is
+    // as it was and no temporary file is left.
+    static bool replaceWith (const juce::File& path, const void* data, size_t numBytes);
+    static bool replaceWith (const juce::File& path, const juce::MemoryBlock& content);
 };
 } // namespace vorel

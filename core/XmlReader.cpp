@@ -6,6 +6,8 @@
 
 #include <expat.h>
 
+#include "core/RegularFile.h"
+
 namespace vorel
 {
 namespace
@@ -265,20 +267,12 @@ bool XmlReader::accepts (const void* data, size_t numBytes, juce::String* whyRef
 
 std::optional<XmlDocument> XmlReader::readFile (const juce::File& file, juce::String* whyRefused)
 {
-    if (! file.existsAsFile())
-        return refused (whyRefused, "not a file");
+    const auto bytes = RegularFile::read (file, maxInputBytes, whyRefused);
 
-    juce::FileInputStream in (file);
+    if (! bytes.has_value())
+        return std::nullopt;
 
-    if (! in.openedOk())
-        return refused (whyRefused, "unreadable");
-
-    // One byte beyond the limit, so that a file that grew since anyone looked at
-    // its size is still refused whole.
-    juce::MemoryBlock bytes;
-    in.readIntoMemoryBlock (bytes, static_cast<ssize_t> (maxInputBytes + 1));
-
-    return read (bytes.getData(), bytes.getSize(), whyRefused);
+    return read (bytes->getData(), bytes->getSize(), whyRefused);
 }
 
 juce::String XmlReader::replaceUnreadableCharacters (const juce::String& text)

@@ -52,8 +52,9 @@ public:
     static std::optional<XmlDocument> read (const void* data, size_t numBytes, juce::String* whyRefused = nullptr);
     static std::optional<XmlDocument> read (const juce::String& text, juce::String* whyRefused = nullptr);
 
-    // A regular file read as above; a file larger than maxInputBytes is refused
-    // without being read further.
+    // A regular file (or a link to one) read as above, through RegularFile: a
+    // pipe, device or folder is refused without waiting on it, and a file larger
+    // than maxInputBytes without being read further.
     static std::optional<XmlDocument> readFile (const juce::File& file, juce::String* whyRefused = nullptr);
 
     // JUCE's XML-in-binary layout, as AudioProcessor::copyXmlToBinary writes it:

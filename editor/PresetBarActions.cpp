@@ -1,10 +1,12 @@
 #include "editor/PresetBarActions.h"
 
+#include "core/FileNames.h"
 #include "editor/PresetBarTexts.h"
 #include "engine/VexaProcessor.h"
 #include "ui/PresetPaths.h"
 #include "ui/UserTrash.h"
 
+using vorel::FileNames;
 using vorel::PresetPaths;
 
 PresetBarActions::PresetBarActions (VexaProcessor& processorToUse, vorel::ComboboxSubmenu& presetBoxToUse,
@@ -79,8 +81,9 @@ juce::File PresetBarActions::getSaveStartFile() const
 
     // Otherwise the user folder with the current preset's file name; with no
     // current preset the name is empty and the dialog opens inside the folder.
+    const juce::File userFolder (presetBox.getPresetsFolder().getFullPathName() + PresetBarTexts::userSubFolder.toString());
     const auto fileName = current.fromLastOccurrenceOf ("/", false, false);
-    return juce::File (presetBox.getPresetsFolder().getFullPathName() + PresetBarTexts::userSubFolder.toString() + fileName);
+    return FileNames::isPlainName (fileName) ? FileNames::childOf (userFolder, fileName) : userFolder;
 }
 
 void PresetBarActions::savePresetAs()

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/FileNames.h"
 #include "core/FileReplacement.h"
+#include "core/RegularFile.h"
 #include "core/ScrambledText.h"
 #include "core/XmlReader.h"
 #include "engine/VexaProcessor.h"
@@ -16,7 +18,7 @@ constexpr vorel::ScrambledText saveErrorText { "The preset was not saved" };
 static_assert (presetMarker.length() == 6);
 static_assert (saveErrorText.length() == 24);
 
-constexpr int markerSearchBytes = 4096;
+constexpr size_t markerSearchBytes = 4096;
 
 constexpr const char* versionAttribute = "Version";
 constexpr const char* driftAttribute = "DiodeTemperatureDrift";
@@ -226,22 +228,16 @@ std::unique_ptr<juce::XmlElement> ProcessorState::stateElement (const std::optio
     return document->toElement (vorel::XmlDocument::Names (std::move (names)));
 }
 
-bool ProcessorState::hasPresetMarker (const juce::File& file)
+bool ProcessorState::hasPresetMarker (const void* data, size_t numBytes)
 {
-    juce::FileInputStream in (file);
-
-    if (! in.openedOk())
-        return false;
-
-    char head[markerSearchBytes];
-    const auto numRead = in.read (head, markerSearchBytes);
-
-    if (numRead <= 0)
-        return false;
-
     // The marker is plain ASCII, so a byte search finds exactly what a text search
     // would, without decoding bytes that may not be text at all.
-    const auto end = std::find (head, head + numRead, '\0');
+    const auto* head = static_cast<const char*> (data);
+
+    if (head == nullptr)
+        return false;
+
+    const auto end = std::find (head, head + std::min (numBytes, markerSearchBytes), '\0');
     const auto marker = getPresetMarker();
     const auto* markerBytes = marker.toRawUTF8();
 
@@ -252,15 +248,21 @@ bool ProcessorState::loadPresetFile (const juce::String& path)
 {
     processor.setPresetName (path);
 
-    if (! juce::File::isAbsolutePath (path))
+    if (! vorel::FileNames::isAbsolutePath (path))
         return false;
 
-    const juce::File file (path);
+    // Read once, and only from a regular file: the bytes checked for the marker
+    // are the bytes parsed.
+    const auto bytes = vorel::RegularFile::read (juce::File (path), vorel::XmlReader::maxInputBytes);
+    return bytes.has_value() && loadPresetData (bytes->getData(), bytes->getSize());
+}
 
-    if (! file.existsAsFile() || file.getSize() <= 0 || ! hasPresetMarker (file))
+bool ProcessorState::loadPresetData (const void* data, size_t numBytes)
+{
+    if (numBytes == 0 || ! hasPresetMarker (data, numBytes))
         return false;
 
-    const auto xml = stateElement (vorel::XmlReader::readFile (file));
+    const auto xml = stateElement (vorel::XmlReader::read (data, numBytes));
     applyStateXml (xml.get(), true);
     return xml != nullptr && xml->getTagName().equalsIgnoreCase (getStateTag());
 }
@@ -269,7 +271,7 @@ juce::String ProcessorState::savePresetFile (const juce::String& path) const
 {
     const auto xml = createStateXml();
 
-    if (! juce::File::isAbsolutePath (path))
+    if (! vorel::FileNames::isAbsolutePath (path))
         return getSaveErrorText();
 
     const juce::File target (path);
@@ -280,10 +282,11 @@ juce::String ProcessorState::savePresetFile (const juce::String& path) const
     juce::MemoryOutputStream text;
     xml->writeTo (text);
 
-    if (! vorel::FileReplacement::replaceWith (target, text.getData(), text.getDataSize()))
+    if (! hasPresetMarker (text.getData(), text.getDataSize())
+        || ! vorel::FileReplacement::replaceWith (target, text.getData(), text.getDataSize()))
         return getSaveErrorText();
 
-    return hasPresetMarker (target) ? juce::String() : getSaveErrorText();
+    return {};
 }
 
 void ProcessorState::loadInitPreset()

@@ -42,8 +42,12 @@ public:
     // leaves "Bypass" and the locked parameters alone.
     void applyStateXml (const juce::XmlElement* xml, bool fromPresetFile);
 
-    // True when the file held a state of this product and it was applied.
+    // True when the file held a state of this product and it was applied. Only a
+    // regular file (or a link to one) is read.
     bool loadPresetFile (const juce::String& path);
+
+    // The same for a preset file's bytes, read by whoever had the file.
+    bool loadPresetData (const void* data, size_t numBytes);
 
     // Empty on success, otherwise a text for the editor to show. An existing file
     // is only replaced by a complete new one.
@@ -63,7 +67,7 @@ public:
 
     // Preset files carry this within their first 4096 bytes, or they are ignored.
     static juce::String getPresetMarker();
-    static bool hasPresetMarker (const juce::File& file);
+    static bool hasPresetMarker (const void* data, size_t numBytes);
 
     static juce::String getSaveErrorText();
 

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "HostileXml.h"
+#include "TestHelpers.h"
 #include "core/SettingsKeys.h"
 #include "core/SettingsStore.h"
 #include "ui/NewsDocument.h"
@@ -486,6 +487,33 @@ TEST_F (NewsFeed, MissingCacheIsCreatedEmptyAndDownloaded)
     EXPECT_EQ (cacheFile.getSize(), 0);
     EXPECT_EQ (server.requests().size(), 1);
     EXPECT_EQ (feed.getNumNotices(), 0);
+}
+
+// A pipe or a folder at the cache's path gives no notices at once, is never
+// waited on, and a newer reply cannot replace it: it stays as it is.
+TEST_F (NewsFeed, ACachePathThatIsNoFileIsNeitherWaitedOnNorReplaced)
+{
+    for (const bool pipe : { true, false })
+    {
+        SCOPED_TRACE (pipe ? "pipe" : "folder");
+        cacheFile.getParentDirectory().deleteRecursively();
+        ASSERT_TRUE (pipe ? testing_helpers::makePipe (cacheFile) : cacheFile.createDirectory());
+
+        NewsServer server (routes ({ { newsPath, answer (200, newsDocument ("9.0.0")) } }));
+        ASSERT_TRUE (server.isListening());
+
+        const testing_helpers::PipeWatch watch ({ cacheFile }, 5000);
+        PluginNotifications feed (productId, serverAt (server.baseAddress()));
+        checkAndWait (feed);
+
+        EXPECT_EQ (server.requests().size(), 1);
+        EXPECT_EQ (feed.getNumNotices(), 0);
+        EXPECT_FALSE (watch.wasNeeded()) << "the feed waited on the pipe";
+        EXPECT_TRUE (pipe ? testing_helpers::isPipe (cacheFile) : cacheFile.isDirectory());
+        EXPECT_EQ (cacheFile.getParentDirectory().findChildFiles (juce::File::findFiles, false, ".*").size(), 0);
+    }
+
+    cacheFile.getParentDirectory().deleteRecursively();
 }
 
 TEST_F (NewsFeed, SwitchedOffMeansNoRequestNoFileNoNotices)

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "HostileXml.h"
@@ -382,6 +383,36 @@ TEST_F (ProcessorStateTest, MarkedPresetThatDoesNotParseOnlyFades)
         EXPECT_EQ (requests.fade, VexaProcessor::startPresetFade) << content;
         EXPECT_FALSE (requests.reset) << content;
     }
+}
+
+// A preset kept elsewhere and linked into the presets folder stays linked when
+// it is saved over: the file the link names gets the new preset.
+TEST_F (ProcessorStateTest, SavingOverAPresetThatIsALinkWritesTheFileItNames)
+{
+    const auto elsewhere = makerFolder().getChildFile ("Elsewhere");
+    changeEverything (*processor);
+
+    for (const bool relative : { false, true })
+    {
+        SCOPED_TRACE (relative ? "relative link" : "absolute link");
+        const auto target = elsewhere.getChildFile (relative ? "Relative.qmp" : "Absolute.qmp");
+        ASSERT_TRUE (elsewhere.createDirectory());
+        ASSERT_TRUE (target.replaceWithText ("an older preset"));
+
+        const auto link = presetsFolder().getChildFile ("Linked.qmp");
+        link.deleteFile();
+        const auto linkText = relative ? "../../Elsewhere/" + target.getFileName() : target.getFullPathName();
+        ASSERT_EQ (symlink (linkText.toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+
+        ASSERT_EQ (processor->savePresetFile (link.getFullPathName()), juce::String());
+        EXPECT_TRUE (link.isSymbolicLink());
+
+        VexaProcessor reader;
+        EXPECT_TRUE (reader.loadPresetFile (target.getFullPathName()));
+        EXPECT_EQ (stateText (reader), stateText (*processor));
+    }
+
+    elsewhere.deleteRecursively();
 }
 
 TEST_F (ProcessorStateTest, PresetRoundTripRestoresStepsAndDriftButNotNameOrLocks)

@@ -412,6 +412,105 @@ TEST_F (SettingsStoreTest, FolderLinksAreFollowedToTheirTarget)
     elsewhere.deleteRecursively();
 }
 
+// The system reads a link's text as a path beside the link: "~Settings" there is
+// the entry of that name, never the home folder of a user called "Settings",
+// nor a folder of that name wherever the host happens to run.
+TEST_F (SettingsStoreTest, AFolderLinkWhoseTextStartsWithATildeLeadsBesideTheLink)
+{
+    const auto target = makerFolder().getChildFile ("./~Settings");
+    ASSERT_TRUE (target.createDirectory());
+    ASSERT_EQ (symlink ("~Settings", (makerFolder().getFullPathName() + "/Settings").toRawUTF8()), 0);
+
+    // Run from a folder of the test's own, so nothing lands beside the test runner.
+    const auto previousFolder = juce::File::getCurrentWorkingDirectory();
+    const auto runFolder = home().getChildFile ("run");
+    ASSERT_TRUE (runFolder.createDirectory());
+    ASSERT_TRUE (runFolder.setAsCurrentWorkingDirectory());
+
+    SettingsStore store;
+    EXPECT_EQ (store.getSettingsFolder(), target);
+    EXPECT_TRUE (store.storeProductDouble (SettingsKeys::contrast, -0.5));
+    EXPECT_TRUE (target.getChildFile ("Vexa.qms").existsAsFile());
+    EXPECT_EQ (SettingsStore().getProductDouble (SettingsKeys::contrast, 0.0), -0.5);
+    EXPECT_EQ (runFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+
+    previousFolder.setAsCurrentWorkingDirectory();
+    runFolder.deleteRecursively();
+}
+
+// A dotfile manager keeps the settings elsewhere and links them in: every save
+// writes the file the link names and leaves the link, so the two never part.
+TEST_F (SettingsStoreTest, ASettingsFileThatIsALinkStaysALinkAndItsTargetGetsTheSave)
+{
+    const auto dotfiles = home().getChildFile ("dotfiles");
+
+    for (const auto& file : bothSettingsFiles())
+    {
+        for (const bool relative : { false, true })
+        {
+            SCOPED_TRACE (std::string (file.what) + (relative ? ", relative link" : ", absolute link"));
+            makerFolder().deleteRecursively();
+            dotfiles.deleteRecursively();
+
+            const auto path = file.path (SettingsStore());
+            const auto target = dotfiles.getChildFile (path.getFileName());
+            const auto original = settingsText (file.tag, { { "Other", "kept" }, { file.key, file.value } });
+            writeText (target, original);
+
+            const auto linkText = relative ? "../../../dotfiles/" + path.getFileName() : target.getFullPathName();
+            ASSERT_EQ (symlink (linkText.toRawUTF8(), path.getFullPathName().toRawUTF8()), 0);
+
+            for (int which : { 0, 1 })
+            {
+                SettingsStore store;
+                ASSERT_TRUE (file.store (store, which));
+                EXPECT_TRUE (path.isSymbolicLink());
+
+                const auto saved = vorel::XmlReader::readFile (target);
+                ASSERT_TRUE (saved.has_value());
+                const auto values = valuesOf (*saved);
+                EXPECT_EQ (values.at (file.key), file.stored[which]);
+                EXPECT_EQ (values.at ("Other"), "kept");
+            }
+
+            EXPECT_EQ (dotfiles.getNumberOfChildFiles (juce::File::findFiles, "*"), 1) << "no temporary file left";
+            EXPECT_EQ (path.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, ".*"), 0)
+                << "nothing written beside the link";
+        }
+    }
+
+    dotfiles.deleteRecursively();
+}
+
+// A pipe or a folder where a settings file belongs reads like a file that does
+// not parse (every key its default) without waiting for anyone to write the
+// pipe, a save fails as a failed write does, and both stay as they are.
+TEST_F (SettingsStoreTest, ASettingsPathThatIsNoFileReadsAsDefaultsAndIsLeftAlone)
+{
+    for (const auto& file : bothSettingsFiles())
+    {
+        for (const bool pipe : { true, false })
+        {
+            SCOPED_TRACE (std::string (file.what) + (pipe ? ", pipe" : ", folder"));
+            makerFolder().deleteRecursively();
+
+            const auto path = file.path (SettingsStore());
+            ASSERT_TRUE (pipe ? testing_helpers::makePipe (path) : path.createDirectory());
+            const testing_helpers::PipeWatch watch ({ path }, 5000);
+
+            SettingsStore store;
+            EXPECT_EQ (store.getProductDouble (SettingsKeys::brightness, -1.0), -1.0);
+            EXPECT_TRUE (store.getGlobalBool (SettingsKeys::notificationsTick, true));
+            EXPECT_FALSE (file.store (store, 0));
+            EXPECT_FALSE (watch.wasNeeded()) << "the store waited on the pipe";
+
+            EXPECT_TRUE (pipe ? testing_helpers::isPipe (path) : path.isDirectory());
+            EXPECT_EQ (path.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, ".*"), 0)
+                << "no temporary file left";
+        }
+    }
+}
+
 TEST_F (SettingsStoreTest, ALoopOfLinksEndsWithoutHanging)
 {
     ASSERT_TRUE (makerFolder().createDirectory());

@@ -1,7 +1,10 @@
 #include "TestHelpers.h"
 
 #include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 #include "engine/VexaProcessor.h"
 
@@ -99,5 +102,54 @@ bool isPooled (const juce::String& name)
 
     return std::binary_search (strings.begin(), strings.end(), name,
                                [] (const juce::String& a, const juce::String& b) { return a.compare (b) < 0; });
+}
+
+bool makePipe (const juce::File& file)
+{
+    return file.getParentDirectory().createDirectory() && mkfifo (file.getFullPathName().toRawUTF8(), 0600) == 0;
+}
+
+bool isPipe (const juce::File& file)
+{
+    struct stat info {};
+    return lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISFIFO (info.st_mode);
+}
+
+PipeWatch::PipeWatch (juce::Array<juce::File> pipesToWatch, int graceMsToUse)
+    : pipes (std::move (pipesToWatch)), graceMs (graceMsToUse), thread ([this] { run(); })
+{
+}
+
+PipeWatch::~PipeWatch()
+{
+    stop = true;
+    thread.join();
+}
+
+void PipeWatch::run()
+{
+    const auto start = juce::Time::getMillisecondCounter();
+
+    while (! stop)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+
+        if (static_cast<int> (juce::Time::getMillisecondCounter() - start) < graceMs)
+            continue;
+
+        // Opening the writing end without blocking works only while someone has
+        // the reading end open or is blocked opening it; closing it again ends
+        // their wait with an empty read.
+        for (const auto& pipe : pipes)
+        {
+            const auto fd = open (pipe.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+
+            if (fd >= 0)
+            {
+                needed = true;
+                close (fd);
+            }
+        }
+    }
 }
 } // namespace testing_helpers

@@ -4,8 +4,10 @@
 #include <juce_core/juce_core.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include <atomic>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "core/XmlDocument.h"
@@ -45,4 +47,31 @@ bool isPooled (const juce::String& name);
 // What the XML reader returned as a JUCE element holding every name it read
 // (a test may pool whatever names it likes); null when it refused the text.
 std::unique_ptr<juce::XmlElement> elementOf (const std::optional<vorel::XmlDocument>& document);
+
+// A named pipe at the file's path; false when one could not be made.
+bool makePipe (const juce::File& file);
+
+// True when the path itself (not what a link there names) is a named pipe.
+bool isPipe (const juce::File& file);
+
+// Watches named pipes while a test runs code that must never wait on one. Once
+// graceMs has passed it opens the other end of each pipe, again and again until
+// it is destroyed, which lets go of anything blocked opening or reading one:
+// code that waits on a pipe then fails its test (wasNeeded) instead of hanging it.
+class PipeWatch
+{
+public:
+    PipeWatch (juce::Array<juce::File> pipesToWatch, int graceMs);
+    ~PipeWatch();
+
+    bool wasNeeded() const noexcept { return needed.load(); }
+
+private:
+    void run();
+
+    const juce::Array<juce::File> pipes;
+    const int graceMs;
+    std::atomic<bool> stop { false }, needed { false };
+    std::thread thread;
+};
 } // namespace testing_helpers

@@ -39,6 +39,16 @@ public:
         // and its settings backend then recreates HOME/.cache/dconf after HOME has
         // been deleted. The memory backend reads the same defaults and writes nothing.
         setenv ("GSETTINGS_BACKEND", "memory", 1);
+
+        // Nothing a test runs reaches past this machine, also when a settings file
+        // the test made unreadable leaves news on: web requests go to a proxy on
+        // a port where nothing listens, and only the tests' own servers on
+        // 127.0.0.1 are reached directly.
+        for (const char* proxy : { "http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY" })
+            setenv (proxy, "http://127.0.0.1:9", 1);
+
+        setenv ("no_proxy", "127.0.0.1", 1);
+        setenv ("NO_PROXY", "127.0.0.1", 1);
     }
 
     void TearDown() override { home.deleteRecursively(); }

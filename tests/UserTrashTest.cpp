@@ -131,6 +131,44 @@ TEST_F (UserTrashTest, SameNameTwiceKeepsBothFiles)
     EXPECT_TRUE (trash().getChildFile ("info/Pad 4.qmp.trashinfo").exists());
 }
 
+// A preset's name is a name, whatever it begins with. Read as a path, "~x.qmp"
+// is the home folder of a user called "x.qmp", and without one a path from
+// wherever the host was started: the preset and its info went there, and the
+// trash reported success.
+TEST_F (UserTrashTest, NamesThatBeginWithATildeGoToTheTrashAndNowhereElse)
+{
+    const auto previousFolder = juce::File::getCurrentWorkingDirectory();
+    const auto runFolder = scratch.getChildFile ("run");
+    ASSERT_TRUE (runFolder.createDirectory());
+    ASSERT_TRUE (runFolder.setAsCurrentWorkingDirectory());
+
+    struct Case { const char* name; const char* nameInTrash; };
+    const Case cases[] = {
+        { "~x.qmp", "~x.qmp" },
+        { "~.qmp", "~.qmp" },
+        { "~root.qmp", "~root.qmp" },
+        { "~x.qmp", "~x 2.qmp" },   // the name is taken in the trash by now
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto file = work.getChildFile (juce::String ("./") + c.name);
+        const auto body = juce::String ("body of ") + c.nameInTrash;
+        ASSERT_TRUE (file.replaceWithText (body)) << c.nameInTrash;
+
+        EXPECT_TRUE (UserTrash::moveToTrash (file).wasOk()) << c.nameInTrash;
+        EXPECT_FALSE (file.exists()) << c.nameInTrash;
+        EXPECT_EQ (trash().getChildFile (juce::String ("files/") + c.nameInTrash).loadFileAsString(), body);
+
+        const auto info = trash().getChildFile (juce::String ("info/") + c.nameInTrash + ".trashinfo").loadFileAsString();
+        EXPECT_TRUE (info.contains ("Path=" + UserTrash::escapePath (file.getFullPathName()) + "\n")) << info;
+    }
+
+    EXPECT_EQ (runFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles), 0);
+    EXPECT_EQ (runFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, ".*"), 0);
+    previousFolder.setAsCurrentWorkingDirectory();
+}
+
 TEST_F (UserTrashTest, AnUnusableTrashLeavesTheFileWhereItWasAndSaysWhy)
 {
     // The data folder is a file, so no trash can be made in it.
@@ -157,9 +195,14 @@ TEST_F (UserTrashTest, WithoutADataHomeTheTrashIsInTheHomeFolder)
     EXPECT_EQ (UserTrash::getHomeTrash(),
                juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share/Trash"));
 
-    setenv ("XDG_DATA_HOME", "relative/path", 1);
-    EXPECT_EQ (UserTrash::getHomeTrash(),
-               juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share/Trash"));
+    // A data home must be an absolute path; a "~" in it is a shell's to expand.
+    for (const char* notAbsolute : { "relative/path", "~/data", "~root/data", "" })
+    {
+        setenv ("XDG_DATA_HOME", notAbsolute, 1);
+        EXPECT_EQ (UserTrash::getHomeTrash(),
+                   juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share/Trash"))
+            << notAbsolute;
+    }
 }
 
 TEST (TrashInfoPath, EscapesEveryByteButThePlainOnes)

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <thread>
 
+#include "EditorTestHelpers.h"
 #include "TestHelpers.h"
 #include "engine/VexaProcessor.h"
 
@@ -138,4 +141,75 @@ TEST (VexaProcessor, MonoBlockLongerThanPreparedGoesThroughTheChain)
     // With default settings the chain's only effect is the output limiter.
     for (int i = 0; i < mono.getNumSamples(); ++i)
         EXPECT_NEAR (mono.getSample (0, i), std::tanh (1.125f * original.getSample (0, i)), 1.0e-6f);
+}
+
+// A settings file or the news cache that is a pipe or a folder: the processor
+// and its editor are built and work with every setting at its default, nothing
+// waits for the pipe to be written (news on, so the cache is looked at), and
+// the pipe or folder is left as it was.
+TEST (VexaProcessor, SettingsAndNewsPathsThatAreNoFilesGiveDefaultsWithoutWaiting)
+{
+    chain_testing::SharedStoreKeeper keeper;
+
+    struct Case
+    {
+        const char* what;
+        std::function<juce::File (const SettingsStore&)> path;
+    };
+
+    const Case cases[] = {
+        { "global settings", [] (const SettingsStore& s) { return s.getGlobalSettingsFile(); } },
+        { "product settings", [] (const SettingsStore& s) { return s.getProductSettingsFile(); } },
+        { "news cache", [] (const SettingsStore& s) { return s.getNewsFile(); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const bool pipe : { true, false })
+        {
+            SCOPED_TRACE (std::string (c.what) + (pipe ? " is a pipe" : " is a folder"));
+            SettingsStore store;
+            store.getRootFolder().deleteRecursively();
+
+            // News on; where the global file is the pipe, a file that cannot be read leaves it on too.
+            ASSERT_TRUE (store.storeGlobalInt (SettingsKeys::notifications.toString(), 1));
+            const auto path = c.path (store);
+            path.deleteFile();
+            ASSERT_TRUE (pipe ? testing_helpers::makePipe (path) : path.createDirectory());
+
+            const auto started = juce::Time::getMillisecondCounter();
+            const testing_helpers::PipeWatch watch ({ path }, static_cast<int> (5000 * editor_testing::testTimeScale()));
+            {
+                VexaProcessor processor;
+                processor.notifications.checkForNotices();
+
+                EXPECT_EQ (processor.uiScale, 1.0);
+                EXPECT_EQ (processor.brightness, 0.0f);
+                EXPECT_EQ (processor.contrast, 0.0f);
+                EXPECT_FALSE (processor.swapMouseButtons);
+                EXPECT_EQ (processor.notifications.getNumNotices(), 0);
+
+                std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+                ASSERT_NE (editor, nullptr);
+                EXPECT_EQ (editor->getWidth(), 1171);
+                EXPECT_EQ (editor->getHeight(), 487);
+                editor_testing::pumpMessages (100);
+                processor.editorBeingDeleted (editor.get());
+                editor.reset();
+
+                chain_testing::prepare (processor, 48000.0, 512);
+                juce::AudioBuffer<float> buffer (2, 512);
+                testing_helpers::fillSine (buffer, 440.0, 48000.0);
+                juce::MidiBuffer midi;
+                processor.processBlock (buffer, midi);
+                EXPECT_TRUE (std::isfinite (buffer.getMagnitude (0, 512)));
+            }
+
+            EXPECT_FALSE (watch.wasNeeded()) << "waited on the pipe for "
+                                             << juce::Time::getMillisecondCounter() - started << " ms";
+            EXPECT_TRUE (pipe ? testing_helpers::isPipe (path) : path.isDirectory());
+        }
+    }
+
+    SettingsStore().getRootFolder().deleteRecursively();
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/FileNames.h"
+#include "core/RegularFile.h"
 #include "ui/LinkOpener.h"
 #include "ui/PresetPaths.h"
 
@@ -172,7 +174,7 @@ void ComboboxSubmenu::showPreset (const juce::String& path, bool textOnly)
     {
         // The Init preset itself, wherever the scan happened to list it.
         label.setText (initPresetName(), juce::dontSendNotification);
-        const auto initFile = getPresetsFolder().getChildFile (initPresetName() + PresetPaths::getExtension());
+        const auto initFile = FileNames::childOf (getPresetsFolder(), initPresetName() + PresetPaths::getExtension());
         currentIndex = presetPaths.indexOf (initFile.getFullPathName()) + 1;
         tickCurrentItem();
         return;
@@ -180,7 +182,7 @@ void ComboboxSubmenu::showPreset (const juce::String& path, bool textOnly)
 
     label.setText (PresetPaths::getDisplayName (path), juce::dontSendNotification);
 
-    if (juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile())
+    if (FileNames::isAbsolutePath (path) && RegularFile::isRegular (path))
         currentIndex = presetPaths.indexOf (juce::File (path).getFullPathName()) + 1;
 
     tickCurrentItem();

@@ -1,5 +1,6 @@
 #include "ui/LinkOpener.h"
 
+#include "core/FileNames.h"
 #include "ui/NewsTexts.h"
 
 #if JUCE_LINUX || JUCE_BSD
@@ -34,7 +35,7 @@ bool LinkOpener::openFolder (const juce::File& folder)
 {
     const auto path = folder.getFullPathName();
 
-    if (! juce::File::isAbsolutePath (path) || ! folder.isDirectory())
+    if (! FileNames::isAbsolutePath (path) || ! folder.isDirectory())
         return false;
 
     return currentLauncher() (path);

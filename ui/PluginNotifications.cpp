@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "core/FileReplacement.h"
+#include "core/RegularFile.h"
 #include "core/SettingsKeys.h"
 #include "formats/PluginIdentity.h"
 #include "ui/NewsDocument.h"
@@ -109,12 +110,15 @@ void PluginNotifications::checkForNotices()
         return;
 
     const auto cacheFile = settingsStore.getNewsFile();
+    const auto cacheKind = RegularFile::kindOf (cacheFile);
 
-    if (! cacheFile.existsAsFile())
+    // Anything but a file there (a folder, a pipe) is left alone: it gives no
+    // notices, and the download cannot replace it.
+    if (cacheKind == RegularFile::Kind::missing)
     {
         cacheFile.create();
     }
-    else
+    else if (cacheKind == RegularFile::Kind::regular)
     {
         const auto ageMs = (juce::Time::getCurrentTime() - cacheFile.getLastModificationTime()).inMilliseconds();
         const auto ageHours = static_cast<double> (ageMs) * 0.001 / 3600.0;
@@ -352,12 +356,11 @@ void PluginNotifications::parseNewsFile()
     const auto cacheFile = settingsStore.getNewsFile();
 
     // The cache holds at most a capped reply with its line ends doubled.
-    juce::MemoryBlock cached;
+    const auto cached = RegularFile::read (cacheFile, 2 * static_cast<size_t> (server.maxReplyBytes));
 
-    if (cacheFile.existsAsFile() && cacheFile.getSize() <= 2 * static_cast<juce::int64> (server.maxReplyBytes)
-        && cacheFile.loadFileAsData (cached))
+    if (cached.has_value())
     {
-        if (const auto document = NewsDocument::read (cached.getData(), cached.getSize()))
+        if (const auto document = NewsDocument::read (cached->getData(), cached->getSize()))
         {
             if (NewsDocument::isValidVersion (document->version)
                 && isNewerVersion (document->version, PluginIdentity::versionText))

@@ -2,13 +2,15 @@
 
 #include <climits>
 #include <cstdlib>
-#include <sys/stat.h>
+
+#include "core/FileNames.h"
+#include "core/RegularFile.h"
 
 namespace vorel
 {
 juce::String PresetPaths::getCanonicalPath (const juce::String& path)
 {
-    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+    if (! FileNames::isAbsolutePath (path))
         return {};
 
     char resolved[PATH_MAX];
@@ -16,18 +18,12 @@ juce::String PresetPaths::getCanonicalPath (const juce::String& path)
     if (realpath (path.toRawUTF8(), resolved) == nullptr)
         return {};
 
-    return juce::String::fromUTF8 (resolved);
+    return FileNames::fromNativePath (resolved).getFullPathName();
 }
 
 bool PresetPaths::isRegularFile (const juce::String& path)
 {
-    const auto canonical = getCanonicalPath (path);
-
-    if (canonical.isEmpty())
-        return false;
-
-    struct stat info {};
-    return stat (canonical.toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+    return RegularFile::isRegular (path);
 }
 
 bool PresetPaths::isInsideFolder (const juce::String& path, const juce::File& folder)

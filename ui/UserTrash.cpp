@@ -9,6 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/FileNames.h"
+#include "core/RegularFile.h"
+
 namespace vorel
 {
 namespace
@@ -94,7 +97,7 @@ bool copyThenRemove (const juce::File& file, const juce::File& destination)
     if (file.isSymbolicLink())
         return relinkThenRemove (file, destination);
 
-    if (! file.existsAsFile() || ! file.copyFileTo (destination))
+    if (! RegularFile::isRegular (file) || ! file.copyFileTo (destination))
         return false;
 
     juce::MemoryBlock original, copy;
@@ -110,10 +113,11 @@ bool copyThenRemove (const juce::File& file, const juce::File& destination)
 
 juce::File UserTrash::getHomeTrash()
 {
-    const auto* dataHome = std::getenv ("XDG_DATA_HOME");
-
-    if (dataHome != nullptr && juce::File::isAbsolutePath (juce::String::fromUTF8 (dataHome)))
-        return juce::File (juce::String::fromUTF8 (dataHome)).getChildFile ("Trash");
+    // Only an absolute data home counts: a relative one is to be ignored, and a
+    // "~" in it is a shell's to expand, not ours.
+    if (const auto* dataHome = std::getenv ("XDG_DATA_HOME"))
+        if (const auto folder = FileNames::fromNativePath (dataHome); folder != juce::File())
+            return FileNames::childOf (folder, "Trash");
 
     return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share/Trash");
 }
@@ -146,12 +150,12 @@ juce::Result UserTrash::moveToTrash (const juce::File& file)
 {
     const auto path = file.getFullPathName();
 
-    if (! juce::File::isAbsolutePath (path) || ! pathExists (path))
+    if (! FileNames::isAbsolutePath (path) || ! pathExists (path))
         return juce::Result::ok();
 
     const auto trash = getHomeTrash();
-    const auto filesFolder = trash.getChildFile ("files");
-    const auto infoFolder = trash.getChildFile ("info");
+    const auto filesFolder = FileNames::childOf (trash, "files");
+    const auto infoFolder = FileNames::childOf (trash, "info");
 
     if (! makePrivateFolder (trash) || ! makePrivateFolder (filesFolder) || ! makePrivateFolder (infoFolder))
         return juce::Result::fail ("The trash folder " + trash.getFullPathName() + " could not be created.");
@@ -160,9 +164,14 @@ juce::Result UserTrash::moveToTrash (const juce::File& file)
 
     for (int attempt = 0; attempt < maxNameAttempts; ++attempt)
     {
+        // The name is the preset's own, joined as a name: one that begins with "~"
+        // stays in the trash.
         const auto name = candidateName (file, attempt);
-        const auto infoFile = infoFolder.getChildFile (name + ".trashinfo");
-        const auto destination = filesFolder.getChildFile (name);
+        const auto infoFile = FileNames::childOf (infoFolder, name + ".trashinfo");
+        const auto destination = FileNames::childOf (filesFolder, name);
+
+        if (infoFile == juce::File() || destination == juce::File())
+            return juce::Result::fail (file.getFileName() + " cannot be named in the trash.");
 
         // Creating the info file exclusively claims the name, also against another
         // program trashing a file of the same name at the same moment.

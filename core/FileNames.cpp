@@ -1,0 +1,52 @@
+#include "core/FileNames.h"
+
+#include <cstring>
+
+namespace vorel
+{
+bool FileNames::isPlainName (const juce::String& name)
+{
+    return name.isNotEmpty() && name != "." && name != ".." && ! name.containsChar ('/');
+}
+
+bool FileNames::isAbsolutePath (const juce::String& path)
+{
+    return path.startsWithChar ('/');
+}
+
+juce::File FileNames::childOf (const juce::File& folder, const juce::String& name)
+{
+    const auto& folderPath = folder.getFullPathName();
+
+    if (! isPlainName (name) || ! isAbsolutePath (folderPath))
+        return {};
+
+    // A File's path has no trailing separator but the root's own.
+    return juce::File::createFileWithoutCheckingPath (folderPath.endsWithChar ('/') ? folderPath + name
+                                                                                  : folderPath + "/" + name);
+}
+
+juce::File FileNames::fromNativePath (const char* bytes, const juce::File& relativeTo)
+{
+    if (bytes == nullptr || *bytes == 0)
+        return {};
+
+    // JUCE's strings keep well-formed UTF-8 byte for byte and nothing else.
+    const auto path = juce::String::fromUTF8 (bytes);
+
+    if (std::strcmp (path.toRawUTF8(), bytes) != 0)
+        return {};
+
+    if (isAbsolutePath (path))
+        return juce::File (path);
+
+    const auto& base = relativeTo.getFullPathName();
+
+    if (! isAbsolutePath (base))
+        return {};
+
+    // Built as one absolute path, so that "." and ".." pieces are resolved and a
+    // leading "~" stays an ordinary character, as the kernel reads it.
+    return juce::File (base + "/" + path);
+}
+} // namespace vorel

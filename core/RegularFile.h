@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+
+#include <juce_core/juce_core.h>
+
+namespace vorel
+{
+// What a path names, and the reading and replacing of the files the program
+// keeps by path: settings, presets and the news cache. Only a regular file, or
+// a link to one, is ever opened. Anything else there (a pipe, a socket, a
+// device, a folder) reads as a file the caller refuses and is left as it is:
+// opening a pipe waits for a writer that may never come, with the host waiting
+// behind it, and opening a device may act on it.
+class RegularFile
+{
+public:
+    enum class Kind
+    {
+        missing,    // nothing there, a dangling link or a loop of links
+        regular,
+        folder,
+        other       // a pipe, socket or device
+    };
+
+    // What the path names, its links followed.
+    static Kind kindOf (const juce::String& path);
+    static Kind kindOf (const juce::File& file) { return kindOf (file.getFullPathName()); }
+
+    static bool isRegular (const juce::String& path) { return kindOf (path) == Kind::regular; }
+    static bool isRegular (const juce::File& file) { return kindOf (file) == Kind::regular; }
+
+    // The whole content of a regular file of at most maxBytes. It is opened
+    // without blocking and checked again once open, so what is read is a regular
+    // file even if the path changed in between. Nothing when the path names
+    // anything else, cannot be read, or holds more than maxBytes (read no
+    // further than one byte past that); why, when given, then says which.
+    static std::optional<juce::MemoryBlock> read (const juce::File& file, size_t maxBytes, juce::String* why = nullptr);
+
+    // The file a save must replace to give the path new content: the path itself
+    // when it is a regular file or names nothing yet; the final target of a link
+    // to a regular file, since a rename onto the link would put a file of its own
+    // in the link's place and leave the linked file behind. Nothing for anything
+    // else: a folder, pipe, socket or device, a link to one, a dangling link.
+    static juce::File replacementTarget (const juce::File& file);
+};
+} // namespace vorel

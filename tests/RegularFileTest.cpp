@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "TestHelpers.h"
+#include "core/FileReplacement.h"
+#include "core/RegularFile.h"
+
+using vorel::FileReplacement;
+using vorel::RegularFile;
+using Kind = RegularFile::Kind;
+
+namespace
+{
+// A folder of the test's own holding one of each kind of thing a path can name.
+class RegularFileTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (folder.createDirectory());
+        ASSERT_TRUE (file.replaceWithText ("content"));
+        ASSERT_TRUE (subFolder.createDirectory());
+        ASSERT_TRUE (testing_helpers::makePipe (pipe));
+        ASSERT_TRUE (link ("file", "relative link"));
+        ASSERT_TRUE (link (file.getFullPathName(), "absolute link"));
+        ASSERT_TRUE (link ("relative link", "link to a link"));
+        ASSERT_TRUE (link ("sub", "link to a folder"));
+        ASSERT_TRUE (link ("pipe", "link to a pipe"));
+        ASSERT_TRUE (link ("gone", "dangling link"));
+        ASSERT_TRUE (link ("loop b", "loop a"));
+        ASSERT_TRUE (link ("loop a", "loop b"));
+        ASSERT_TRUE (link ("~user", "tilde link"));
+        ASSERT_TRUE (child ("~user").replaceWithText ("beside the link"));
+    }
+
+    void TearDown() override { folder.deleteRecursively(); }
+
+    juce::File child (const juce::String& name) const { return folder.getChildFile ("./" + name); }
+
+    bool link (const juce::String& text, const juce::String& name) const
+    {
+        return symlink (text.toRawUTF8(), child (name).getFullPathName().toRawUTF8()) == 0;
+    }
+
+    const juce::File folder = juce::File::createTempFile ("vexa-regular");
+    const juce::File file = child ("file"), subFolder = child ("sub"), pipe = child ("pipe");
+};
+
+juce::String textOf (const std::optional<juce::MemoryBlock>& bytes)
+{
+    return bytes.has_value() ? bytes->toString() : juce::String ("(refused)");
+}
+} // namespace
+
+TEST_F (RegularFileTest, KindsAreSeenThroughLinks)
+{
+    struct Case { const char* name; Kind kind; };
+    const Case cases[] = {
+        { "file", Kind::regular }, { "relative link", Kind::regular }, { "absolute link", Kind::regular },
+        { "link to a link", Kind::regular }, { "tilde link", Kind::regular }, { "sub", Kind::folder },
+        { "link to a folder", Kind::folder }, { "pipe", Kind::other }, { "link to a pipe", Kind::other },
+        { "dangling link", Kind::missing }, { "loop a", Kind::missing }, { "absent", Kind::missing },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (RegularFile::kindOf (child (c.name)), c.kind) << c.name;
+
+    EXPECT_EQ (RegularFile::kindOf (juce::File ("/dev/null")), Kind::other);
+    EXPECT_EQ (RegularFile::kindOf (juce::String ("relative")), Kind::missing);
+    EXPECT_EQ (RegularFile::kindOf (juce::File()), Kind::missing);
+}
+
+// Nothing but a regular file is opened: a pipe nobody writes would hold the
+// reader forever, and a device may do anything when opened.
+TEST_F (RegularFileTest, OnlyARegularFileIsReadAndNothingElseIsWaitedOn)
+{
+    const testing_helpers::PipeWatch watch ({ pipe }, 2000);
+
+    for (const char* name : { "file", "relative link", "link to a link", "absolute link" })
+        EXPECT_EQ (textOf (RegularFile::read (child (name), 100)), "content") << name;
+
+    EXPECT_EQ (textOf (RegularFile::read (child ("tilde link"), 100)), "beside the link");
+
+    for (const juce::File& other : { pipe, child ("link to a pipe"), subFolder, child ("link to a folder"),
+                                     child ("dangling link"), child ("loop a"), child ("absent"),
+                                     juce::File ("/dev/zero"), juce::File ("/dev/tty"), juce::File() })
+    {
+        juce::String why;
+        EXPECT_FALSE (RegularFile::read (other, 100, &why).has_value()) << other.getFullPathName();
+        EXPECT_EQ (why, "not a file") << other.getFullPathName();
+    }
+
+    EXPECT_FALSE (watch.wasNeeded());
+    EXPECT_TRUE (testing_helpers::isPipe (pipe));
+}
+
+TEST_F (RegularFileTest, AFileLargerThanTheLimitIsRefusedAndOneAtTheLimitIsRead)
+{
+    const std::string bytes (1000, 'x');
+    ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+
+    EXPECT_EQ (RegularFile::read (file, 1000)->getSize(), 1000u);
+
+    juce::String why;
+    EXPECT_FALSE (RegularFile::read (file, 999, &why).has_value());
+    EXPECT_EQ (why, "larger than 999 bytes");
+
+    ASSERT_TRUE (file.replaceWithText (""));
+    EXPECT_EQ (RegularFile::read (file, 10)->getSize(), 0u);
+
+    // A file the system reports as empty may still hold bytes.
+    if (juce::File ("/proc/self/status").exists())
+    {
+        EXPECT_TRUE (textOf (RegularFile::read (juce::File ("/proc/self/status"), 1 << 20)).contains ("Name:"));
+    }
+}
+
+TEST_F (RegularFileTest, AReplacementGoesToWhatALinkNamesOrIsRefused)
+{
+    struct Case { const char* name; juce::File target; };
+    const Case cases[] = {
+        { "file", file },
+        { "absent", child ("absent") },
+        { "relative link", file },
+        { "absolute link", file },
+        { "link to a link", file },
+        { "tilde link", child ("~user") },
+        { "sub", {} },
+        { "link to a folder", {} },
+        { "pipe", {} },
+        { "link to a pipe", {} },
+        { "dangling link", {} },
+        { "loop a", {} },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (RegularFile::replacementTarget (child (c.name)), c.target) << c.name;
+
+    EXPECT_EQ (RegularFile::replacementTarget (child ("file/deeper")), juce::File());
+    EXPECT_EQ (RegularFile::replacementTarget (juce::File()), juce::File());
+}
+
+// A settings file kept elsewhere by a dotfile manager stays linked: the file
+// the link names gets the content and the link is still a link.
+TEST_F (RegularFileTest, ReplacingThroughALinkKeepsTheLinkAndWritesTheFileItNames)
+{
+    for (const char* name : { "relative link", "absolute link", "link to a link", "tilde link" })
+    {
+        const auto path = child (name);
+        const auto target = RegularFile::replacementTarget (path);
+        const juce::String content = juce::String ("new content via ") + name;
+
+        ASSERT_TRUE (FileReplacement::replaceWith (path, content.toRawUTF8(), content.getNumBytesAsUTF8())) << name;
+        EXPECT_TRUE (path.isSymbolicLink()) << name;
+        EXPECT_EQ (target.loadFileAsString(), content) << name;
+    }
+
+    EXPECT_TRUE (child ("link to a link").isSymbolicLink());
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, ".*").size(), 0) << "a temporary file was left";
+}
+
+TEST_F (RegularFileTest, ReplacingWhatIsNoFileFailsAndLeavesItAsItWas)
+{
+    const testing_helpers::PipeWatch watch ({ pipe }, 2000);
+
+    for (const char* name : { "pipe", "link to a pipe", "sub", "link to a folder", "dangling link", "loop a" })
+        EXPECT_FALSE (FileReplacement::replaceWith (child (name), "x", 1)) << name;
+
+    EXPECT_TRUE (testing_helpers::isPipe (pipe));
+    EXPECT_TRUE (subFolder.isDirectory());
+    EXPECT_TRUE (child ("link to a pipe").isSymbolicLink());
+    EXPECT_TRUE (child ("dangling link").isSymbolicLink());
+    EXPECT_FALSE (child ("gone").exists());
+    EXPECT_FALSE (watch.wasNeeded());
+}
