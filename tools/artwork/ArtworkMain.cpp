@@ -15,6 +15,7 @@
 #include <iostream>
 
 #include "ArtFonts.h"
+#include "common/CommandLine.h"
 #include "ArtworkCatalogue.h"
 #include "ContactSheet.h"
 #include "EditorPreview.h"
@@ -216,11 +217,9 @@ int main (int argc, char* argv[])
 {
     juce::ScopedJuceInitialiser_GUI juce;
 
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (argv[i]);
-
-    const auto result = run (args);
+    juce::String error;
+    const auto args = CommandLine::arguments (argc, argv, error);
+    const auto result = args.has_value() ? run (*args) : fail (error);
     ArtFonts::release();
     juce::Typeface::clearTypefaceCache();
     return result;
@@ -234,7 +233,7 @@ int run (const juce::StringArray& args)
     if (! ArtFonts::available())
         return fail ("the Open Sans font files are missing (install fonts-open-sans)");
 
-    const auto resources = juce::File::getCurrentWorkingDirectory().getChildFile (args[1]);
+    const auto resources = CommandLine::file (args[1]);
 
     if (args[0] == "write")
         return write (resources, juce::StringArray (args.begin() + 2, args.size() - 2));
@@ -243,10 +242,10 @@ int run (const juce::StringArray& args)
         return check (resources);
 
     if (args[0] == "sheet" && args.size() == 3)
-        return sheet (resources, juce::File::getCurrentWorkingDirectory().getChildFile (args[2]), false);
+        return sheet (resources, CommandLine::file (args[2]), false);
 
     if (args[0] == "preview" && (args.size() == 3 || args.size() == 7))
-        return sheet (resources, juce::File::getCurrentWorkingDirectory().getChildFile (args[2]), true,
+        return sheet (resources, CommandLine::file (args[2]), true,
                       args.size() == 7 ? juce::Rectangle<int> (args[3].getIntValue(), args[4].getIntValue(), args[5].getIntValue(), args[6].getIntValue())
                                        : juce::Rectangle<int>());
 

@@ -7,7 +7,9 @@
 
 #include <iostream>
 
+#include "common/CommandLine.h"
 #include "common/ParameterSettings.h"
+#include "core/FileNames.h"
 #include "render/PluginRenderer.h"
 #include "render/RenderOptions.h"
 
@@ -101,7 +103,7 @@ juce::String describe (const Audio& audio)
 
 juce::String writeWav (const juce::File& file, const Audio& audio)
 {
-    const auto temporary = file.getSiblingFile (file.getFileName() + ".part");
+    const auto temporary = vorel::FileNames::childOf (file.getParentDirectory(), file.getFileName() + ".part");
     temporary.deleteFile();
 
     {
@@ -226,9 +228,8 @@ int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI juceSystem;
 
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
+    juce::String error;
+    const auto args = CommandLine::arguments (argc, argv, error);
 
-    return run (args);
+    return args.has_value() ? run (*args) : fail (error);
 }

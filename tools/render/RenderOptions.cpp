@@ -1,5 +1,7 @@
 #include "render/RenderOptions.h"
 
+#include "common/CommandLine.h"
+
 #include <cmath>
 #include <limits>
 
@@ -7,7 +9,7 @@ namespace
 {
 juce::File fileFromArgument (const juce::String& path)
 {
-    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    return CommandLine::file (path);
 }
 
 // The whole text must be the number: "12abc" is no block size. A text that is no

@@ -4,11 +4,12 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <climits>
 #include <iostream>
 #include <optional>
 
+#include "common/CommandLine.h"
 #include "common/ParameterSettings.h"
+#include "core/XmlReader.h"
 #include "editor/VexaEditor.h"
 #include "engine/VexaProcessor.h"
 
@@ -84,9 +85,9 @@ std::optional<Options> parse (const juce::StringArray& args, juce::String& error
         const auto value = args[++i];
 
         if (flag == "--output")
-            options.output = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+            options.output = CommandLine::file (value);
         else if (flag == "--state")
-            options.state = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+            options.state = CommandLine::file (value);
         else if (flag == "--set")
             options.settings.add (value);
         else if (flag == "--zoom")
@@ -116,25 +117,42 @@ std::optional<Options> parse (const juce::StringArray& args, juce::String& error
 }
 
 // A host's saved state first, then a preset file or clipboard text (the same
-// element as text); the processor's own readers decide what the bytes hold.
+// element as text); the processor's own readers decide what the bytes hold. The
+// file may be a pipe (a shell's process substitution), so it is read once, and
+// never further than the largest state the readers take.
 juce::String applyState (VexaProcessor& processor, const juce::File& file)
 {
-    if (! file.existsAsFile())
-        return "no state file at " + file.getFullPathName();
+    const auto path = file.getFullPathName();
 
-    if (file.getSize() == 0)
-        return file.getFullPathName() + " is empty";
+    if (file.isDirectory() || ! file.exists())
+        return "no state file at " + path;
 
+    juce::FileInputStream in (file);
+
+    if (! in.openedOk())
+        return "cannot read " + path;
+
+    // A host's state is the text in JUCE's binary layout: an 8-byte header and a zero byte more.
+    constexpr size_t largestState = vorel::XmlReader::maxInputBytes + 9;
     juce::MemoryBlock bytes;
+    in.readIntoMemoryBlock (bytes, static_cast<ssize_t> (largestState + 1));
 
-    if (! file.loadFileAsData (bytes))
-        return "cannot read " + file.getFullPathName();
+    if (bytes.getSize() > largestState)
+        return path + " is too large: larger than " + juce::String (static_cast<juce::int64> (largestState))
+               + " bytes, more than any state of this plug-in";
 
-    if (processor.state.applyHostState (bytes.getData(), static_cast<int> (juce::jmin (bytes.getSize(), size_t (INT_MAX))))
-        || processor.loadPresetFile (file.getFullPathName()))
+    if (bytes.isEmpty())
+        return path + " is empty";
+
+    if (processor.state.applyHostState (bytes.getData(), static_cast<int> (bytes.getSize())))
         return {};
 
-    return file.getFullPathName() + " holds no state of this plug-in (neither a preset, clipboard text nor a host's saved state)";
+    processor.setPresetName (path);
+
+    if (processor.state.loadPresetData (bytes.getData(), bytes.getSize()))
+        return {};
+
+    return path + " holds no state of this plug-in (neither a preset, clipboard text nor a host's saved state)";
 }
 
 // What a host does before it shows a playing plug-in.
@@ -213,9 +231,8 @@ int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI juceSystem;
 
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
+    juce::String error;
+    const auto args = CommandLine::arguments (argc, argv, error);
 
-    return run (args);
+    return args.has_value() ? run (*args) : fail (error);
 }
