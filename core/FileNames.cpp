@@ -26,16 +26,18 @@ juce::File FileNames::childOf (const juce::File& folder, const juce::String& nam
                                                                                   : folderPath + "/" + name);
 }
 
+bool FileNames::isUtf8 (const char* bytes)
+{
+    // JUCE's strings keep well-formed UTF-8 byte for byte and nothing else.
+    return bytes != nullptr && std::strcmp (juce::String::fromUTF8 (bytes).toRawUTF8(), bytes) == 0;
+}
+
 juce::File FileNames::fromNativePath (const char* bytes, const juce::File& relativeTo)
 {
-    if (bytes == nullptr || *bytes == 0)
+    if (bytes == nullptr || *bytes == 0 || ! isUtf8 (bytes))
         return {};
 
-    // JUCE's strings keep well-formed UTF-8 byte for byte and nothing else.
     const auto path = juce::String::fromUTF8 (bytes);
-
-    if (std::strcmp (path.toRawUTF8(), bytes) != 0)
-        return {};
 
     if (isAbsolutePath (path))
         return juce::File (path);

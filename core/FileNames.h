@@ -26,6 +26,10 @@ public:
     // takes "~" and "~user" texts, which only a shell expands.
     static bool isAbsolutePath (const juce::String& path);
 
+    // True when the bytes are well-formed UTF-8, the only bytes a juce::String
+    // holds as they are.
+    static bool isUtf8 (const char* bytes);
+
     // The file a path from the system names (a resolved link, a command-line
     // argument): nothing when the bytes are not UTF-8, since a juce::String
     // cannot hold them and the file would name a twin with U+FFFD instead. A path

@@ -56,6 +56,16 @@ RegularFile::Kind RegularFile::kindOf (const juce::String& path)
     return kindOfMode (info.st_mode);
 }
 
+juce::String RegularFile::canonicalPath (const juce::String& path)
+{
+    char resolved[PATH_MAX];
+
+    if (! FileNames::isAbsolutePath (path) || ::realpath (path.toRawUTF8(), resolved) == nullptr)
+        return {};
+
+    return FileNames::fromNativePath (resolved).getFullPathName();
+}
+
 std::optional<juce::MemoryBlock> RegularFile::read (const juce::File& file, size_t maxBytes, juce::String* why)
 {
     const auto& path = file.getFullPathName();
@@ -131,12 +141,7 @@ juce::File RegularFile::replacementTarget (const juce::File& file)
     if (! S_ISLNK (info.st_mode))
         return {};
 
-    char resolved[PATH_MAX];
-
-    if (::realpath (path.toRawUTF8(), resolved) == nullptr)
-        return {};
-
-    const auto target = FileNames::fromNativePath (resolved);
-    return isRegular (target) ? target : juce::File();
+    const auto target = canonicalPath (path);
+    return isRegular (target) ? juce::File (target) : juce::File();
 }
 } // namespace vorel

@@ -31,6 +31,11 @@ public:
     static bool isRegular (const juce::String& path) { return kindOf (path) == Kind::regular; }
     static bool isRegular (const juce::File& file) { return kindOf (file) == Kind::regular; }
 
+    // The absolute path with every link and "." or ".." piece resolved; empty when
+    // the path does not start at the root, names nothing, or resolves to bytes
+    // that are not UTF-8.
+    static juce::String canonicalPath (const juce::String& path);
+
     // The whole content of a regular file of at most maxBytes. It is opened
     // without blocking and checked again once open, so what is read is a regular
     // file even if the path changed in between. Nothing when the path names

@@ -1,6 +1,7 @@
 #include "editor/PresetBarActions.h"
 
 #include "core/FileNames.h"
+#include "core/RegularFile.h"
 #include "editor/PresetBarTexts.h"
 #include "engine/VexaProcessor.h"
 #include "ui/PresetPaths.h"
@@ -8,6 +9,7 @@
 
 using vorel::FileNames;
 using vorel::PresetPaths;
+using vorel::RegularFile;
 
 PresetBarActions::PresetBarActions (VexaProcessor& processorToUse, vorel::ComboboxSubmenu& presetBoxToUse,
                                     juce::Component& ownerComponent, std::unique_ptr<juce::FileChooser>& chooserSlot)
@@ -129,7 +131,7 @@ void PresetBarActions::onSaveFileChosen (const juce::File& chosen)
 
     const auto target = PresetPaths::withPresetExtension (chosen);
 
-    if (target.exists() && ! PresetPaths::isRegularFile (target.getFullPathName()))
+    if (target.exists() && ! RegularFile::isRegular (target.getFullPathName()))
     {
         if (showMessage != nullptr)
             showMessage (PresetBarTexts::saveFailedTitle.toString(),

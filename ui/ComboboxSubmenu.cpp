@@ -74,7 +74,7 @@ void ComboboxSubmenu::rebuildMenu (bool deferred)
 
     scannedFolders.clear();
     const auto root = getPresetsFolder();
-    const auto canonicalRoot = PresetPaths::getCanonicalPath (root.getFullPathName());
+    const auto canonicalRoot = RegularFile::canonicalPath (root.getFullPathName());
 
     if (root.isDirectory() && canonicalRoot.isNotEmpty())
     {
@@ -116,7 +116,7 @@ void ComboboxSubmenu::scanFolder (juce::PopupMenu& target, const juce::File& fol
         if (! subFolder.isDirectory())
             continue;
 
-        const auto canonical = PresetPaths::getCanonicalPath (subFolder.getFullPathName());
+        const auto canonical = RegularFile::canonicalPath (subFolder.getFullPathName());
 
         if (canonical.isEmpty() || ! scannedFolders.insert (canonical).second)
             continue;
@@ -149,7 +149,7 @@ void ComboboxSubmenu::addPresetItems (juce::PopupMenu& target, const juce::File&
         const auto path = file.getFullPathName();
 
         if (! file.getFileName().endsWith (PresetPaths::getExtension())
-            || ! PresetPaths::isRegularFile (path)
+            || ! RegularFile::isRegular (path)
             || (file.getFileName().containsChar (replacementCharacter) && presetPaths.contains (path)))
             continue;
 
@@ -182,7 +182,7 @@ void ComboboxSubmenu::showPreset (const juce::String& path, bool textOnly)
 
     label.setText (PresetPaths::getDisplayName (path), juce::dontSendNotification);
 
-    if (FileNames::isAbsolutePath (path) && RegularFile::isRegular (path))
+    if (RegularFile::isRegular (path))
         currentIndex = presetPaths.indexOf (juce::File (path).getFullPathName()) + 1;
 
     tickCurrentItem();
@@ -266,17 +266,17 @@ bool ComboboxSubmenu::isTrustedPresetPath (const juce::String& path) const
 {
     // The user chose it from the list, under this very path: a link to a file
     // kept elsewhere loads, and is deleted as the link it is.
-    if (presetPaths.contains (path) && PresetPaths::isRegularFile (path))
+    if (presetPaths.contains (path) && RegularFile::isRegular (path))
         return true;
 
     if (PresetPaths::isPresetInFolder (path, getPresetsFolder()))
         return true;
 
-    const auto canonical = PresetPaths::getCanonicalPath (path);
+    const auto canonical = RegularFile::canonicalPath (path);
 
     return path.endsWith (PresetPaths::getExtension())
         && canonical.endsWith (PresetPaths::getExtension())
-        && PresetPaths::isRegularFile (path)
+        && RegularFile::isRegular (path)
         && scannedFolders.count (canonical.upToLastOccurrenceOf ("/", false, false)) > 0;
 }
 

@@ -1,35 +1,13 @@
 #include "ui/PresetPaths.h"
 
-#include <climits>
-#include <cstdlib>
-
-#include "core/FileNames.h"
 #include "core/RegularFile.h"
 
 namespace vorel
 {
-juce::String PresetPaths::getCanonicalPath (const juce::String& path)
-{
-    if (! FileNames::isAbsolutePath (path))
-        return {};
-
-    char resolved[PATH_MAX];
-
-    if (realpath (path.toRawUTF8(), resolved) == nullptr)
-        return {};
-
-    return FileNames::fromNativePath (resolved).getFullPathName();
-}
-
-bool PresetPaths::isRegularFile (const juce::String& path)
-{
-    return RegularFile::isRegular (path);
-}
-
 bool PresetPaths::isInsideFolder (const juce::String& path, const juce::File& folder)
 {
-    const auto canonical = getCanonicalPath (path);
-    const auto canonicalFolder = getCanonicalPath (folder.getFullPathName());
+    const auto canonical = RegularFile::canonicalPath (path);
+    const auto canonicalFolder = RegularFile::canonicalPath (folder.getFullPathName());
 
     if (canonical.isEmpty() || canonicalFolder.isEmpty())
         return false;
@@ -41,8 +19,8 @@ bool PresetPaths::isInsideFolder (const juce::String& path, const juce::File& fo
 bool PresetPaths::isPresetInFolder (const juce::String& path, const juce::File& folder)
 {
     return path.endsWith (getExtension())
-        && getCanonicalPath (path).endsWith (getExtension())
-        && isRegularFile (path)
+        && RegularFile::canonicalPath (path).endsWith (getExtension())
+        && RegularFile::isRegular (path)
         && isInsideFolder (path, folder);
 }
 

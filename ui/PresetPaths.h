@@ -6,21 +6,13 @@ namespace vorel
 {
 // What counts as a preset file, and the checks that a path from outside (a host's
 // state, the preset box, a dialog) must pass before a preset action touches it.
-// Every check works on canonical paths, so ".." pieces and links cannot lead an
-// action out of the presets folder.
+// Every check works on canonical paths (RegularFile::canonicalPath), so ".."
+// pieces and links cannot lead an action out of the presets folder.
 class PresetPaths
 {
 public:
     // Preset files end in exactly this (the scan matches it case-sensitively).
     static juce::String getExtension() { return ".qmp"; }
-
-    // The absolute path with every link and "." or ".." piece resolved; empty when
-    // the path does not exist or is not absolute.
-    static juce::String getCanonicalPath (const juce::String& path);
-
-    // True for an existing regular file (not a folder, device or pipe), a link to
-    // one included.
-    static bool isRegularFile (const juce::String& path);
 
     // True when the canonical path of file lies strictly inside the canonical path
     // of folder.

@@ -1,7 +1,5 @@
 #include "common/CommandLine.h"
 
-#include <cstring>
-
 #include "core/FileNames.h"
 
 std::optional<juce::StringArray> CommandLine::arguments (int argc, const char* const* argv, juce::String& error)
@@ -12,8 +10,7 @@ std::optional<juce::StringArray> CommandLine::arguments (int argc, const char* c
     {
         const auto text = juce::String::fromUTF8 (argv[i]);
 
-        // A String keeps well-formed UTF-8 byte for byte, and nothing else.
-        if (std::strcmp (text.toRawUTF8(), argv[i]) != 0)
+        if (! vorel::FileNames::isUtf8 (argv[i]))
         {
             error = "argument " + juce::String (i) + " (\"" + text + "\") is not valid UTF-8: name the file by a path that is";
             return std::nullopt;
