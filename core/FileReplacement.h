@@ -6,12 +6,13 @@ namespace vorel
 {
 // Replaces a file's content with a complete new one, or leaves it alone.
 //
-// The content goes to a hidden temporary file beside the target first and is
-// read back before it takes the target's place: a full disk or a file-size
-// limit can cut a write short without the stream noticing (a small file is
-// written in one go when the stream flushes, and a short write there is not
-// reported), so only a byte-for-byte match counts. Readers of the target, in
-// this or any other process, only ever see the old file or the new one.
+// The content goes to a hidden temporary file beside the target first, under a
+// short name of its own (so a target of any name its folder takes can be saved),
+// and is read back before it takes the target's place: a full disk or a
+// file-size limit can cut a write short without any call reporting it, so only
+// a byte-for-byte match counts. It takes the target's permission bits, so a
+// file kept private stays private. Readers of the target, in this or any other
+// process, only ever see the old file or the new one.
 //
 // A path that is a link keeps its link and the linked file gets the content,
 // so a settings file kept elsewhere (as dotfile managers arrange) stays the one

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,6 +57,12 @@ RegularFile::Kind RegularFile::kindOf (const juce::String& path)
     return kindOfMode (info.st_mode);
 }
 
+bool RegularFile::isVacant (const juce::String& path)
+{
+    struct stat info {};
+    return FileNames::isAbsolutePath (path) && ::lstat (path.toRawUTF8(), &info) != 0 && errno == ENOENT;
+}
+
 juce::String RegularFile::canonicalPath (const juce::String& path)
 {
     char resolved[PATH_MAX];
@@ -64,6 +71,91 @@ juce::String RegularFile::canonicalPath (const juce::String& path)
         return {};
 
     return FileNames::fromNativePath (resolved).getFullPathName();
+}
+
+juce::File RegularFile::resolve (const juce::String& path, juce::String* why)
+{
+    const auto fail = [why] (const juce::String& reason)
+    {
+        if (why != nullptr)
+            *why = reason;
+
+        return juce::File();
+    };
+
+    if (path.isEmpty())
+        return fail ("an empty path names no file");
+
+    // The folder part goes to the system as it stands; the name is never parsed.
+    const auto slash = path.lastIndexOfChar ('/');
+    const auto name = path.substring (slash + 1);
+    const auto folder = slash < 0 ? juce::String (".") : slash == 0 ? juce::String ("/") : path.substring (0, slash);
+    const auto toResolve = FileNames::isPlainName (name) ? folder : path;
+
+    char resolved[PATH_MAX];
+
+    if (::realpath (toResolve.toRawUTF8(), resolved) == nullptr)
+    {
+        const auto error = errno;
+        const juce::String reason (std::strerror (error));
+
+        if (toResolve == ".")
+            return fail ("the current folder cannot be resolved (" + reason + ")");
+
+        if (error == ENOENT && toResolve == folder)
+            return fail ("there is no folder " + folder);
+
+        return fail ("\"" + toResolve + "\" cannot be resolved (" + reason + ")");
+    }
+
+    const auto resolvedFolder = FileNames::fromNativePath (resolved);
+
+    if (resolvedFolder == juce::File())
+        return fail ("\"" + toResolve + "\" resolves to a path that is not valid UTF-8");
+
+    if (toResolve == path)
+        return resolvedFolder;
+
+    if (kindOf (resolvedFolder) != Kind::folder)
+        return fail (folder + " is not a folder");
+
+    return FileNames::childOf (resolvedFolder, name);
+}
+
+juce::File RegularFile::linkTarget (const juce::File& link)
+{
+    const auto& path = link.getFullPathName();
+    char text[PATH_MAX];
+
+    if (! FileNames::isAbsolutePath (path))
+        return {};
+
+    const auto length = ::readlink (path.toRawUTF8(), text, sizeof (text) - 1);
+
+    if (length <= 0)
+        return {};
+
+    text[length] = 0;
+
+    if (! FileNames::isUtf8 (text))
+        return {};
+
+    const auto target = juce::String::fromUTF8 (text);
+
+    if (FileNames::isAbsolutePath (target))
+        return resolve (target);
+
+    const auto folder = canonicalPath (link.getParentDirectory().getFullPathName());
+    return folder.isEmpty() ? juce::File() : resolve (folder + "/" + target);
+}
+
+bool RegularFile::isSameFile (const juce::File& a, const juce::File& b)
+{
+    struct stat infoA {}, infoB {};
+
+    return FileNames::isAbsolutePath (a.getFullPathName()) && FileNames::isAbsolutePath (b.getFullPathName())
+           && ::stat (a.getFullPathName().toRawUTF8(), &infoA) == 0 && ::stat (b.getFullPathName().toRawUTF8(), &infoB) == 0
+           && infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
 }
 
 std::optional<juce::MemoryBlock> RegularFile::read (const juce::File& file, size_t maxBytes, juce::String* why)

@@ -31,10 +31,33 @@ public:
     static bool isRegular (const juce::String& path) { return kindOf (path) == Kind::regular; }
     static bool isRegular (const juce::File& file) { return kindOf (file) == Kind::regular; }
 
+    // True when nothing at all is at the path, not even a link that leads nowhere:
+    // the only place a file or folder is ever made.
+    static bool isVacant (const juce::String& path);
+
     // The absolute path with every link and "." or ".." piece resolved; empty when
     // the path does not start at the root, names nothing, or resolves to bytes
     // that are not UTF-8.
     static juce::String canonicalPath (const juce::String& path);
+
+    // The file a path names, as the system reads the path: its folder part
+    // resolved through every link and "." or ".." piece (a relative path from the
+    // current folder), then its last piece joined to that folder as a name, so a
+    // link there stays a link. A path whose last piece is no name ("..", or a
+    // trailing "/") names the folder it resolves to. Nothing, with why, when the
+    // path is empty, its folder cannot be resolved (it is missing, or the current
+    // folder was deleted), is no folder, or resolves to bytes that are not UTF-8.
+    static juce::File resolve (const juce::String& path, juce::String* why = nullptr);
+
+    // What a link's text names, read as the system reads it: from the link's own
+    // (resolved) folder unless it starts at the root, its folder part resolved and
+    // its last piece joined as a name, so it may name nothing yet. Nothing when the
+    // path is no link, its text is not UTF-8, or its folder cannot be resolved.
+    static juce::File linkTarget (const juce::File& link);
+
+    // True when both paths name one existing file (the same device and inode),
+    // whichever links or ".." pieces lead to it.
+    static bool isSameFile (const juce::File& a, const juce::File& b);
 
     // The whole content of a regular file of at most maxBytes. It is opened
     // without blocking and checked again once open, so what is read is a regular

@@ -1,9 +1,13 @@
 #include "core/SettingsStore.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <sys/stat.h>
 
+#include "core/FileNames.h"
 #include "core/FileReplacement.h"
+#include "core/RegularFile.h"
 #include "core/ScrambledText.h"
 #include "core/SettingsKeys.h"
 #include "core/XmlAttributeList.h"
@@ -20,6 +24,9 @@ static_assert (presetsSubPath.length() == 9);
 // Links to links are followed this far and no further, so a loop of links ends.
 constexpr int maxLinkHops = 16;
 
+// Far more than the few lines xdg-user-dirs writes; a larger file is not read.
+constexpr size_t maxUserDirsBytes = 16 * 1024;
+
 bool isUsableBase (const juce::File& folder)
 {
     return folder.getFullPathName().isNotEmpty() && ! folder.isRoot();
@@ -29,6 +36,62 @@ bool isUsableBase (const juce::File& folder)
 bool precedes (const juce::String& a, const juce::String& b)
 {
     return a.compare (b) < 0;
+}
+
+// A folder below another, or nothing below nothing: a folder that could not be
+// had never turns its sub-folders into paths from the root.
+juce::File below (const juce::File& folder, const juce::String& subPath)
+{
+    return folder == juce::File() ? juce::File() : juce::File (folder.getFullPathName() + subPath);
+}
+
+// The documents folder that xdg-user-dirs records in the user's
+// ~/.config/user-dirs.dirs ("XDG_DOCUMENTS_DIR="$HOME/Documents""), when it
+// records one that exists; nothing otherwise. The format allows only a path
+// from $HOME or from the root, so any other value is passed over. The file is
+// read as any other by path: only when it is a regular file, never blocking,
+// and only when it is small.
+juce::File documentsFromUserDirs (const juce::File& home)
+{
+    const auto bytes = vorel::RegularFile::read (juce::File (home.getFullPathName() + "/.config/user-dirs.dirs"),
+                                                 maxUserDirsBytes);
+
+    if (! bytes.has_value())
+        return {};
+
+    const std::string text (static_cast<const char*> (bytes->getData()), bytes->getSize());
+
+    if (text.find ('\0') != std::string::npos || ! vorel::FileNames::isUtf8 (text.c_str()))
+        return {};
+
+    juce::StringArray lines;
+    lines.addLines (juce::String::fromUTF8 (text.c_str()));
+
+    for (const auto& line : lines)
+    {
+        const auto assignment = line.trimStart();
+
+        if (! assignment.startsWith ("XDG_DOCUMENTS_DIR="))
+            continue;
+
+        const auto value = assignment.fromFirstOccurrenceOf ("=", false, false).trim().unquoted();
+        juce::String path;
+
+        if (value == "$HOME" || value.startsWith ("$HOME/"))
+            path = home.getFullPathName() + value.substring (5);
+        else if (vorel::FileNames::isAbsolutePath (value))
+            path = value;
+        else
+            continue;
+
+        // Resolved by the system, so a ".." after a link climbs from where the link leads.
+        const auto folder = vorel::RegularFile::canonicalPath (path);
+
+        if (folder.isNotEmpty() && vorel::RegularFile::kindOf (folder) == vorel::RegularFile::Kind::folder)
+            return juce::File (folder);
+    }
+
+    return {};
 }
 } // namespace
 
@@ -43,73 +106,106 @@ SettingsStore::~SettingsStore() = default;
 //==============================================================================
 // There is no folder that every user of the machine can write (the system-wide
 // documents location is not writable by users), so the maker's folder lives in
-// the user's own documents. Without a home the base is the temporary folder: the
-// maker's folder must never land at the top of the filesystem.
+// the user's own documents. Without a home (no HOME from the root) the base is
+// the temporary folder: the maker's folder must never land at the top of the
+// filesystem, nor wherever the host happens to run.
 juce::File SettingsStore::getDocumentsBase()
 {
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
 
     if (! isUsableBase (home))
-        return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Documents");
+    {
+        const auto temp = vorel::FileNames::childOf (juce::File::getSpecialLocation (juce::File::tempDirectory), "Documents");
+        return isUsableBase (temp.getParentDirectory()) ? temp : juce::File ("/tmp/Documents");
+    }
 
-    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    const auto documents = documentsFromUserDirs (home);
 
     if (isUsableBase (documents))
         return documents;
 
-    return home.getChildFile ("Documents");
+    return juce::File (home.getFullPathName() + "/Documents");
 }
 
+// Resolved by the system (every link, with whatever ".." its text holds), and
+// created only where nothing is: where the path names nothing, or where a link
+// that leads nowhere yet points (read as the system reads its text). A file or
+// a pipe in a folder's place is left alone and the folder is not had, so nothing
+// is read or written where the user did not put it. Neither is a folder whose
+// path is not UTF-8, which a juce::String would name as a twin with U+FFFD.
 juce::File SettingsStore::resolveOrCreateFolder (juce::File folder)
 {
-    for (int hop = 0; hop < maxLinkHops && folder.isSymbolicLink(); ++hop)
-        folder = folder.getLinkedTarget();
+    for (int hop = 0; hop < maxLinkHops; ++hop)
+    {
+        const auto& path = folder.getFullPathName();
 
-    if (folder.getFullPathName().isNotEmpty() && ! folder.exists())
-        folder.createDirectory();
+        if (! vorel::FileNames::isAbsolutePath (path))
+            return {};
 
-    return folder;
+        if (vorel::RegularFile::kindOf (path) == vorel::RegularFile::Kind::missing)
+        {
+            if (! vorel::RegularFile::isVacant (path))
+            {
+                folder = vorel::RegularFile::linkTarget (folder);
+                continue;
+            }
+
+            // Made inside its resolved (or newly made) parent.
+            folder = vorel::FileNames::childOf (resolveOrCreateFolder (folder.getParentDirectory()), folder.getFileName());
+
+            if (folder == juce::File() || (::mkdir (folder.getFullPathName().toRawUTF8(), 0777) != 0 && errno != EEXIST))
+                return {};
+        }
+
+        const auto canonical = vorel::RegularFile::canonicalPath (folder.getFullPathName());
+
+        if (canonical.isEmpty() || vorel::RegularFile::kindOf (canonical) != vorel::RegularFile::Kind::folder)
+            return {};
+
+        return juce::File (canonical);
+    }
+
+    return {};
 }
 
 juce::File SettingsStore::getRootFolder() const
 {
-    return resolveOrCreateFolder (juce::File (getDocumentsBase().getFullPathName() + "/" + makerName));
+    return resolveOrCreateFolder (below (getDocumentsBase(), "/" + makerName));
 }
 
 juce::File SettingsStore::getSettingsFolder() const
 {
-    return resolveOrCreateFolder (juce::File (getRootFolder().getFullPathName() + "/Settings"));
+    return resolveOrCreateFolder (below (getRootFolder(), "/Settings"));
 }
 
 juce::File SettingsStore::getTempFolder() const
 {
-    return resolveOrCreateFolder (juce::File (getRootFolder().getFullPathName() + "/Temp"));
+    return resolveOrCreateFolder (below (getRootFolder(), "/Temp"));
 }
 
 juce::File SettingsStore::getNewsFolder() const
 {
-    return resolveOrCreateFolder (juce::File (getTempFolder().getFullPathName() + "/News"));
+    return resolveOrCreateFolder (below (getTempFolder(), "/News"));
 }
 
 juce::File SettingsStore::getPresetsFolder() const
 {
-    return resolveOrCreateFolder (juce::File (getRootFolder().getFullPathName()
-                                              + presetsSubPath.toString() + productName));
+    return resolveOrCreateFolder (below (getRootFolder(), presetsSubPath.toString() + productName));
 }
 
 juce::File SettingsStore::getGlobalSettingsFile() const
 {
-    return juce::File (getSettingsFolder().getFullPathName() + "/" + makerName + ".qms");
+    return vorel::FileNames::childOf (getSettingsFolder(), makerName + ".qms");
 }
 
 juce::File SettingsStore::getProductSettingsFile() const
 {
-    return juce::File (getSettingsFolder().getFullPathName() + "/" + productName + ".qms");
+    return vorel::FileNames::childOf (getSettingsFolder(), productName + ".qms");
 }
 
 juce::File SettingsStore::getNewsFile() const
 {
-    return juce::File (getNewsFolder().getFullPathName() + "/" + productName + ".qmn");
+    return vorel::FileNames::childOf (getNewsFolder(), productName + ".qmn");
 }
 
 juce::String SettingsStore::globalRootTag() const
@@ -143,8 +239,10 @@ std::unique_ptr<juce::XmlElement> SettingsStore::copyXmlWithSortedAttributes (co
 juce::XmlElement* SettingsStore::loadSettings (const juce::File& file, const juce::String& rootTag,
                                                std::unique_ptr<juce::XmlElement>& element, ForeignKeys& foreignKeys)
 {
-    if (! file.existsAsFile())
-        file.create();
+    // Made empty only where nothing is: a link, a pipe or a folder in its place
+    // is left as it is.
+    if (vorel::RegularFile::isVacant (file.getFullPathName()))
+        vorel::FileReplacement::replaceWith (file, nullptr, 0);
 
     // Only the root element's attributes are settings; whatever it holds inside
     // (other products' children, text, comments) is read past. A file the reader

@@ -24,7 +24,8 @@ public:
     const juce::String& getProductName() const noexcept { return productName; }
     const juce::String& getMakerName() const noexcept { return makerName; }
 
-    // The folders, created when missing. Every call looks the location up again.
+    // The folders, created when missing (see resolveOrCreateFolder). Every call
+    // looks the location up again.
     juce::File getRootFolder() const;
     juce::File getSettingsFolder() const;
     juce::File getTempFolder() const;
@@ -72,7 +73,11 @@ public:
     // never the filesystem root.
     static juce::File getDocumentsBase();
 
-    // Follows a folder that is a link to its target and creates it when missing.
+    // The folder as the system resolves it (links and ".." pieces), created when
+    // nothing is there; nothing (juce::File()) when it cannot be had: something
+    // other than a folder or a dangling link is in its place, or it resolves to a
+    // path that is not UTF-8. The folder getters above give nothing then too, and
+    // the files in them are neither read nor written.
     static juce::File resolveOrCreateFolder (juce::File folder);
 
     // A copy holding the source's tag and attributes, the attributes in ascending

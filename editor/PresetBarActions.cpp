@@ -83,7 +83,8 @@ juce::File PresetBarActions::getSaveStartFile() const
 
     // Otherwise the user folder with the current preset's file name; with no
     // current preset the name is empty and the dialog opens inside the folder.
-    const juce::File userFolder (presetBox.getPresetsFolder().getFullPathName() + PresetBarTexts::userSubFolder.toString());
+    const auto userFolder = FileNames::childOf (presetBox.getPresetsFolder(),
+                                                PresetBarTexts::userSubFolder.toString().removeCharacters ("/"));
     const auto fileName = current.fromLastOccurrenceOf ("/", false, false);
     return FileNames::isPlainName (fileName) ? FileNames::childOf (userFolder, fileName) : userFolder;
 }

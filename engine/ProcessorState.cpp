@@ -291,7 +291,7 @@ juce::String ProcessorState::savePresetFile (const juce::String& path) const
 
 void ProcessorState::loadInitPreset()
 {
-    const juce::File initFile (processor.settingsStore.getPresetsFolder().getFullPathName() + "/Init.qmp");
+    const auto initFile = vorel::FileNames::childOf (processor.settingsStore.getPresetsFolder(), "Init.qmp");
 
     if (initFile.exists())
     {

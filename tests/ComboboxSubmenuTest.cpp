@@ -133,6 +133,31 @@ TEST_F (PresetBox, ScanIsDepthFirstFollowsEachFolderOnceAndListsOnlyPresets)
     EXPECT_EQ (box.getNextItemId(), 5);
 }
 
+// A preset folder linked with ".." in its text, below a Documents folder that is
+// itself a link: the scan lists the folder the system leads to, not the one a
+// reading of the text from the Documents link's own place would name.
+TEST_F (PresetBox, AFolderLinkWithDotDotIsFollowedWhereTheSystemLeads)
+{
+    const auto documents = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Documents");
+    ASSERT_TRUE (documents.deleteRecursively());
+    ASSERT_TRUE (outside.getChildFile ("Documents").createDirectory());
+    makeLink (documents, outside.getChildFile ("Documents"));
+    root = presetsFolder();
+    ASSERT_EQ (root, outside.getChildFile ("Documents/Quillmoor/Presets/Vexa"));
+
+    ASSERT_EQ (symlink ("../../../../Shared/Bank", root.getChildFile ("Bank").getFullPathName().toRawUTF8()), 0);
+    const auto preset = makeFile (outside, "Shared/Bank/Kept.qmp");
+    const auto decoy = makeFile (documents.getParentDirectory(), "Shared/Bank/Decoy.qmp");
+
+    box.rebuildMenu (false);
+
+    EXPECT_EQ (describe (box.getMenu()), "Bank[Kept=1] | Open presets folder=99999");
+    EXPECT_EQ (box.getPresetPaths(), juce::StringArray (preset.getFullPathName()));
+
+    decoy.getParentDirectory().getParentDirectory().deleteRecursively();
+    documents.deleteFile();
+}
+
 TEST_F (PresetBox, NamesSortNaturallyAndKeepInnerDots)
 {
     for (const auto* name : { "Preset 10.qmp", "preset 2.qmp", "Bank.v2.qmp", "bass.qmp", ".qmp", "A1.qmp" })

@@ -4,6 +4,7 @@
 #include <string>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -413,6 +414,35 @@ TEST_F (ProcessorStateTest, SavingOverAPresetThatIsALinkWritesTheFileItNames)
     }
 
     elsewhere.deleteRecursively();
+}
+
+// Any name the folder takes can be saved, every time (the temporary file beside
+// it has a short name of its own), and a preset the user keeps private stays so.
+TEST_F (ProcessorStateTest, APresetOfAnyNameTheFolderTakesIsSavedAndKeepsItsPermissions)
+{
+    changeEverything (*processor);
+
+    for (const int length : { 242, 250, 255 })
+    {
+        const auto file = presetsFolder().getChildFile (juce::String::repeatedString ("p", length - 4) + ".qmp");
+
+        for (int attempt = 0; attempt < 10; ++attempt)
+            ASSERT_EQ (processor->savePresetFile (file.getFullPathName()), juce::String()) << length << " bytes";
+
+        VexaProcessor reader;
+        EXPECT_TRUE (reader.loadPresetFile (file.getFullPathName()));
+        EXPECT_EQ (stateText (reader), stateText (*processor));
+    }
+
+    const auto privatePreset = presetsFolder().getChildFile ("Private.qmp");
+    ASSERT_EQ (processor->savePresetFile (privatePreset.getFullPathName()), juce::String());
+    ASSERT_EQ (chmod (privatePreset.getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_EQ (processor->savePresetFile (privatePreset.getFullPathName()), juce::String());
+
+    struct stat info {};
+    ASSERT_EQ (stat (privatePreset.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 07777, 0600u);
+    EXPECT_EQ (presetsFolder().getNumberOfChildFiles (juce::File::findFiles, ".*"), 0) << "a temporary file was left";
 }
 
 TEST_F (ProcessorStateTest, PresetRoundTripRestoresStepsAndDriftButNotNameOrLocks)

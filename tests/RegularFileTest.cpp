@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "TestHelpers.h"
@@ -173,4 +174,132 @@ TEST_F (RegularFileTest, ReplacingWhatIsNoFileFailsAndLeavesItAsItWas)
     EXPECT_TRUE (child ("dangling link").isSymbolicLink());
     EXPECT_FALSE (child ("gone").exists());
     EXPECT_FALSE (watch.wasNeeded());
+}
+
+// A file the user keeps private stays private through a save, also through a
+// link; a new file gets the usual mode.
+TEST_F (RegularFileTest, ReplacingKeepsThePermissionBitsOfTheFileItReplaces)
+{
+    struct Case { const char* name; mode_t mode; };
+    const Case cases[] = { { "file", 0600 }, { "relative link", 0640 }, { "file", 0444 }, { "absolute link", 0755 } };
+
+    for (const auto& c : cases)
+    {
+        ASSERT_EQ (chmod (file.getFullPathName().toRawUTF8(), c.mode), 0);
+        ASSERT_TRUE (FileReplacement::replaceWith (child (c.name), "saved", 5)) << c.name;
+
+        struct stat info {};
+        ASSERT_EQ (stat (file.getFullPathName().toRawUTF8(), &info), 0);
+        EXPECT_EQ (info.st_mode & 07777, c.mode) << c.name << " at " << std::oct << c.mode;
+        EXPECT_EQ (file.loadFileAsString(), "saved");
+    }
+
+    const auto mask = umask (022);
+    umask (mask);
+    const auto fresh = child ("fresh");
+    ASSERT_TRUE (FileReplacement::replaceWith (fresh, "new", 3));
+
+    struct stat info {};
+    ASSERT_EQ (stat (fresh.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 07777, 0644 & ~mask);
+}
+
+// The temporary file's name does not grow with the target's, so a name as long
+// as the folder takes is saved every time, whatever its random part.
+TEST_F (RegularFileTest, ANameAsLongAsTheFolderTakesIsReplacedEveryTime)
+{
+    for (const int length : { 240, 246, 250, 255 })
+    {
+        const auto target = child (juce::String::repeatedString ("n", length));
+
+        for (int attempt = 0; attempt < 20; ++attempt)
+        {
+            const auto content = juce::String (attempt);
+            ASSERT_TRUE (FileReplacement::replaceWith (target, content.toRawUTF8(), content.getNumBytesAsUTF8()))
+                << length << " bytes, attempt " << attempt;
+            EXPECT_EQ (target.loadFileAsString(), content);
+        }
+    }
+
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, ".*").size(), 0) << "a temporary file was left";
+}
+
+// A path is read as the system reads it: the folder through its links and ".."
+// pieces (a ".." after a link climbs from where the link leads), the last piece
+// as a name, so a link there stays the link and "~x" stays a name.
+TEST_F (RegularFileTest, APathResolvesAsTheSystemReadsIt)
+{
+    ASSERT_TRUE (child ("x/y").createDirectory());
+    ASSERT_TRUE (link ("x/y", "d"));
+    const auto base = folder.getFullPathName();
+    const auto canonical = RegularFile::canonicalPath (base);
+
+    struct Case { juce::String path; juce::String resolved; };
+    const Case cases[] = {
+        { base + "/d/../out.wav", canonical + "/x/out.wav" },
+        { base + "/d//../out.wav", canonical + "/x/out.wav" },
+        { base + "/sub/../~x", canonical + "/~x" },
+        { base + "/relative link", canonical + "/relative link" },
+        { base + "/d/..", canonical + "/x" },
+        { base + "/d/", canonical + "/x/y" },
+        { base + "/../../../../../../../../../../../../tmp", "/tmp" },
+        { "/", "/" },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::String why;
+        EXPECT_EQ (RegularFile::resolve (c.path, &why).getFullPathName(), c.resolved) << c.path << ": " << why;
+    }
+
+    struct Refusal { juce::String path; juce::String why; };
+    const Refusal refusals[] = {
+        { "", "an empty path names no file" },
+        { base + "/absent/out.wav", "there is no folder " + base + "/absent" },
+        { base + "/file/out.wav", base + "/file is not a folder" },
+        { base + "/dangling link/", "cannot be resolved" },
+    };
+
+    for (const auto& r : refusals)
+    {
+        juce::String why;
+        EXPECT_EQ (RegularFile::resolve (r.path, &why), juce::File()) << r.path;
+        EXPECT_TRUE (why.contains (r.why)) << r.path << ": " << why;
+    }
+}
+
+// A relative path starts in the current folder; once that folder is deleted
+// there is nothing to start from, and the path is refused rather than dropped.
+TEST_F (RegularFileTest, ARelativePathStartsInTheCurrentFolderAndNeedsOne)
+{
+    const auto previous = juce::File::getCurrentWorkingDirectory();
+    const auto gone = child ("gone folder");
+    ASSERT_TRUE (gone.createDirectory());
+
+    ASSERT_EQ (chdir (folder.getFullPathName().toRawUTF8()), 0);
+    const auto resolved = RegularFile::resolve ("d-less/../~x");
+    const auto name = RegularFile::resolve ("~x");
+
+    ASSERT_EQ (chdir (gone.getFullPathName().toRawUTF8()), 0);
+    ASSERT_TRUE (gone.deleteRecursively());
+    juce::String why;
+    const auto inDeletedFolder = RegularFile::resolve ("preset.qmp", &why);
+    ASSERT_EQ (chdir (previous.getFullPathName().toRawUTF8()), 0);
+
+    EXPECT_EQ (resolved, juce::File()) << "no folder d-less";
+    EXPECT_EQ (name.getFullPathName(), RegularFile::canonicalPath (folder.getFullPathName()) + "/~x");
+    EXPECT_EQ (inDeletedFolder, juce::File());
+    EXPECT_TRUE (why.contains ("the current folder cannot be resolved")) << why;
+}
+
+// One file, whichever links or ".." pieces lead to it.
+TEST_F (RegularFileTest, TheSameFileIsKnownByWhatItIsNotByItsPath)
+{
+    ASSERT_TRUE (link (".", "here"));
+
+    for (const char* path : { "file", "relative link", "absolute link", "link to a link", "here/file", "sub/../file" })
+        EXPECT_TRUE (RegularFile::isSameFile (file, RegularFile::resolve (folder.getFullPathName() + "/" + path))) << path;
+
+    for (const char* path : { "~user", "tilde link", "sub", "gone", "dangling link" })
+        EXPECT_FALSE (RegularFile::isSameFile (file, child (path))) << path;
 }

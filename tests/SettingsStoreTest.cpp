@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <limits>
 #include <map>
 #include <string>
@@ -909,4 +911,160 @@ TEST_F (SettingsStoreTest, AFilesOtherKeysStayOutOfJucesPoolOfNamesAndComeThroug
     ASSERT_TRUE (saved.has_value());
     expected["QM-pn1"] = "0";
     EXPECT_EQ (firstDifference (expected, valuesOf (*saved)), juce::String());
+}
+
+// A Documents folder that is a link, holding a maker's folder linked the way
+// GNU Stow links one ("../dotfiles/Quillmoor"): the system climbs from where
+// the first link leads, and the settings the user keeps there are the ones read
+// and saved. Nothing is made where a text-only reading of ".." would lead.
+TEST_F (SettingsStoreTest, LinkedFoldersWithDotDotInTheirTextLeadWhereTheSystemLeads)
+{
+    const auto disk = juce::File::createTempFile ("vexa-disk");
+    const auto stowed = disk.getChildFile ("dotfiles/Quillmoor");
+    const auto documents = home().getChildFile ("Documents");
+    ASSERT_TRUE (disk.getChildFile ("Documents").createDirectory());
+    ASSERT_TRUE (stowed.getChildFile ("Settings").createDirectory());
+    ASSERT_TRUE (documents.deleteRecursively());
+    ASSERT_EQ (symlink (disk.getChildFile ("Documents").getFullPathName().toRawUTF8(), documents.getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (symlink ("../dotfiles/Quillmoor", disk.getChildFile ("Documents/Quillmoor").getFullPathName().toRawUTF8()), 0);
+    writeText (stowed.getChildFile ("Settings/Quillmoor.qms"), "<QUILLMOOR_GLOBAL_SETTINGS QM-pn1=\"0\"/>");
+
+    SettingsStore store;
+    EXPECT_EQ (store.getRootFolder(), stowed);
+    EXPECT_EQ (store.getNewsFolder(), stowed.getChildFile ("Temp/News"));
+    EXPECT_EQ (store.getPresetsFolder(), stowed.getChildFile ("Presets/Vexa"));
+    EXPECT_FALSE (store.getGlobalBool (SettingsKeys::notificationsTick, true)) << "the user's own settings are read";
+    EXPECT_TRUE (store.storeProductDouble (SettingsKeys::contrast, 0.25));
+    EXPECT_TRUE (stowed.getChildFile ("Settings/Vexa.qms").existsAsFile());
+
+    EXPECT_FALSE (home().getChildFile ("dotfiles").exists()) << "a stray folder beside the Documents link";
+    EXPECT_TRUE (documents.isSymbolicLink());
+
+    documents.deleteFile();
+    disk.deleteRecursively();
+}
+
+// A folder link whose target is not UTF-8 cannot be named by a juce::String:
+// nothing is made, read or saved at a twin with U+FFFD, and the keys read as
+// their defaults.
+TEST_F (SettingsStoreTest, AFolderLinkToAPathThatIsNotUtf8IsNotUsed)
+{
+    const auto outside = juce::File::createTempFile ("vexa-outside");
+    ASSERT_TRUE (outside.createDirectory());
+    const std::string target = outside.getFullPathName().toStdString() + "/Q\xff";
+    ASSERT_EQ (mkdir (target.c_str(), 0700), 0);
+    ASSERT_TRUE (makerFolder().getParentDirectory().createDirectory());
+    ASSERT_EQ (symlink (target.c_str(), makerFolder().getFullPathName().toRawUTF8()), 0);
+
+    SettingsStore store;
+    EXPECT_EQ (store.getRootFolder(), juce::File());
+    EXPECT_EQ (store.getSettingsFolder(), juce::File());
+    EXPECT_EQ (store.getGlobalSettingsFile(), juce::File());
+    EXPECT_TRUE (store.getGlobalBool (SettingsKeys::notificationsTick, true));
+    EXPECT_FALSE (store.storeProductDouble (SettingsKeys::contrast, 0.25));
+
+    // Only the folder with the real name is there, and it is as empty as it was.
+    EXPECT_EQ (outside.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+    EXPECT_EQ (juce::File (juce::String::fromUTF8 (target.c_str())).getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 0);
+
+    makerFolder().deleteFile();
+    outside.deleteRecursively();
+}
+
+// xdg-user-dirs' file is read as any other by path: a pipe there is not waited
+// on, an endless device is not read, and a value that is neither from $HOME nor
+// from the root (which the format does not allow) is passed over.
+TEST_F (SettingsStoreTest, TheUserDirsFileIsReadOnlyWhenItIsASmallFileWithAPathTheFormatAllows)
+{
+    const auto userDirs = home().getChildFile (".config/user-dirs.dirs");
+    const auto elsewhere = juce::File::createTempFile ("vexa-cwd");
+    ASSERT_TRUE (elsewhere.getChildFile ("Docs").createDirectory());
+    ASSERT_TRUE (home().getChildFile ("Papers").createDirectory());
+    const auto previous = juce::File::getCurrentWorkingDirectory();
+    ASSERT_TRUE (elsewhere.setAsCurrentWorkingDirectory());
+
+    struct Case { const char* what; std::function<bool()> make; };
+    const Case cases[] = {
+        { "a pipe", [&] { return testing_helpers::makePipe (userDirs); } },
+        { "a link to an endless device", [&] { return symlink ("/dev/zero", userDirs.getFullPathName().toRawUTF8()) == 0; } },
+        { "a relative value", [&] { return userDirs.replaceWithText ("XDG_DOCUMENTS_DIR=\"Docs\"\n"); } },
+        { "a value from another user's home", [&] { return userDirs.replaceWithText ("XDG_DOCUMENTS_DIR=\"~root\"\n"); } },
+        { "a file larger than any such file",
+          [&] { return userDirs.replaceWithText (juce::String::repeatedString ("# padding\n", 4000) + "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n"); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (userDirs.getParentDirectory().createDirectory());
+        ASSERT_TRUE (c.make());
+        const testing_helpers::PipeWatch watch ({ userDirs }, 3000);
+
+        EXPECT_EQ (SettingsStore::getDocumentsBase(), home().getChildFile ("Documents"));
+        EXPECT_FALSE (watch.wasNeeded()) << "the lookup waited on the pipe";
+        userDirs.deleteFile();
+    }
+
+    EXPECT_TRUE (previous.setAsCurrentWorkingDirectory());
+    EXPECT_EQ (elsewhere.getChildFile ("Docs").getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 0);
+    elsewhere.deleteRecursively();
+    home().getChildFile ("Papers").deleteRecursively();
+}
+
+// A HOME that does not start at the root is no home: the maker's folder goes to
+// the temporary folder, never to where the host runs or another user's home.
+TEST_F (SettingsStoreTest, AHomeThatDoesNotStartAtTheRootIsNoHome)
+{
+    const auto temp = juce::File::createTempFile ("vexa-temp");
+    ASSERT_TRUE (temp.createDirectory());
+    const ScopedEnv tempDir ("TMPDIR", temp.getFullPathName().toRawUTF8());
+
+    for (const char* badHome : { "", "relative/home", "~root", "./x", "/home/\xff" "user" })
+    {
+        const ScopedEnv env ("HOME", badHome);
+        EXPECT_EQ (juce::File::getSpecialLocation (juce::File::userHomeDirectory), juce::File()) << "HOME=" << badHome;
+        EXPECT_EQ (SettingsStore::getDocumentsBase(), temp.getChildFile ("Documents")) << "HOME=" << badHome;
+    }
+
+    temp.deleteRecursively();
+}
+
+// HOME="~", as a service file's "Environment=HOME=~" leaves it, sent JUCE's
+// home lookup round and round until the stack ran out. Run in a child process,
+// where a crash is an exit status rather than the end of the test run.
+TEST_F (SettingsStoreTest, AHomeOfATildeIsNoHomeAndNoCrash)
+{
+    const auto temp = juce::File::createTempFile ("vexa-temp");
+    ASSERT_TRUE (temp.createDirectory());
+    const auto expected = temp.getChildFile ("Documents/Quillmoor/Settings").getFullPathName().toStdString();
+    const auto tempPath = temp.getFullPathName().toStdString();
+
+    const auto child = fork();
+    ASSERT_GE (child, 0);
+
+    if (child == 0)
+    {
+        setenv ("HOME", "~", 1);
+        setenv ("TMPDIR", tempPath.c_str(), 1);
+        SettingsStore store;
+        _exit (store.getSettingsFolder().getFullPathName().toStdString() == expected ? 0 : 3);
+    }
+
+    int status = 0;
+    bool ended = false;
+
+    for (int waited = 0; waited < 20000 && ! ended; waited += 10)
+        if (! (ended = waitpid (child, &status, WNOHANG) == child))
+            usleep (10000);
+
+    if (! ended)
+    {
+        kill (child, SIGKILL);
+        waitpid (child, &status, 0);
+    }
+
+    EXPECT_TRUE (ended && WIFEXITED (status)) << "the child ended on signal " << (WIFSIGNALED (status) ? WTERMSIG (status) : 0);
+    EXPECT_EQ (WIFEXITED (status) ? WEXITSTATUS (status) : -1, 0);
+
+    temp.deleteRecursively();
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "core/FileReplacement.h"
 #include "ui/UserTrash.h"
 
 using vorel::UserTrash;
@@ -203,6 +204,49 @@ TEST_F (UserTrashTest, WithoutADataHomeTheTrashIsInTheHomeFolder)
                    juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share/Trash"))
             << notAbsolute;
     }
+}
+
+// A HOME that does not start at the root is no home, and without a home or a
+// data home there is no trash: the file stays where it was, and the message says
+// why, rather than a trash at the top of the filesystem or in the host's folder.
+TEST_F (UserTrashTest, WithoutAHomeThereIsNoTrashAndTheFileStays)
+{
+    unsetenv ("XDG_DATA_HOME");
+    const auto previousHome = juce::String::fromUTF8 (std::getenv ("HOME"));
+    const auto previousFolder = juce::File::getCurrentWorkingDirectory();
+    ASSERT_TRUE (work.setAsCurrentWorkingDirectory());
+    const auto file = work.getChildFile ("Keep.qmp");
+    ASSERT_TRUE (file.replaceWithText ("keep me"));
+
+    for (const char* badHome : { "", "relative/home", "~root" })
+    {
+        setenv ("HOME", badHome, 1);
+        EXPECT_EQ (UserTrash::getHomeTrash(), juce::File()) << "HOME=" << badHome;
+
+        const auto result = UserTrash::moveToTrash (file);
+        EXPECT_EQ (result.getErrorMessage(), "There is no home folder to keep a trash in.") << "HOME=" << badHome;
+        EXPECT_EQ (file.loadFileAsString(), "keep me");
+    }
+
+    setenv ("HOME", previousHome.toRawUTF8(), 1);
+    previousFolder.setAsCurrentWorkingDirectory();
+    EXPECT_EQ (work.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1) << "a trash beside the preset";
+    EXPECT_FALSE (juce::File ("/.local/share/Trash/files/Keep.qmp").exists());
+}
+
+// The info file is named after the file with ".trashinfo" behind it, so the
+// longest names a folder takes cannot be trashed; that is what the message says.
+TEST_F (UserTrashTest, ANameTooLongForTheTrashIsSaidToBeSo)
+{
+    const auto name = juce::String::repeatedString ("n", 251) + ".qmp";
+    const auto file = work.getChildFile (name);
+    ASSERT_TRUE (vorel::FileReplacement::replaceWith (file, "keep me", 7));
+
+    const auto result = UserTrash::moveToTrash (file);
+
+    EXPECT_EQ (result.getErrorMessage(), "The trash cannot hold a file named " + name + ": the name is too long.");
+    EXPECT_EQ (file.loadFileAsString(), "keep me");
+    EXPECT_EQ (trash().getChildFile ("files").getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 0);
 }
 
 TEST (TrashInfoPath, EscapesEveryByteButThePlainOnes)

@@ -100,31 +100,24 @@ void ComboboxSubmenu::scanFolder (juce::PopupMenu& target, const juce::File& fol
     auto subFolders = folder.findChildFiles (juce::File::findDirectories, false, "*");
     sortNaturally (subFolders);
 
-    for (auto subFolder : subFolders)
+    for (const auto& subFolder : subFolders)
     {
         if (isFull())
             return;
 
-        if (subFolder.isSymbolicLink())
-        {
-            const auto linkTarget = subFolder.getLinkedTarget();
-
-            if (linkTarget.isDirectory())
-                subFolder = linkTarget;
-        }
-
-        if (! subFolder.isDirectory())
-            continue;
-
+        // A link is followed where the system leads it, ".." in its text included;
+        // one that leads to a path that is not UTF-8 is left out.
         const auto canonical = RegularFile::canonicalPath (subFolder.getFullPathName());
 
-        if (canonical.isEmpty() || ! scannedFolders.insert (canonical).second)
+        if (canonical.isEmpty() || RegularFile::kindOf (canonical) != RegularFile::Kind::folder
+            || ! scannedFolders.insert (canonical).second)
             continue;
 
+        const juce::File resolved (canonical);
         juce::PopupMenu subMenu;
-        scanFolder (subMenu, subFolder, depth + 1);
-        addPresetItems (subMenu, subFolder);
-        target.addSubMenu (subFolder.getFileName(), subMenu, true);
+        scanFolder (subMenu, resolved, depth + 1);
+        addPresetItems (subMenu, resolved);
+        target.addSubMenu (resolved.getFileName(), subMenu, true);
     }
 }
 

@@ -119,7 +119,13 @@ juce::File UserTrash::getHomeTrash()
         if (const auto folder = FileNames::fromNativePath (dataHome); folder != juce::File())
             return FileNames::childOf (folder, "Trash");
 
-    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share/Trash");
+    // Without a home (no HOME from the root) there is no trash: the files stay.
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+
+    if (! FileNames::isAbsolutePath (home.getFullPathName()))
+        return {};
+
+    return juce::File (home.getFullPathName() + "/.local/share/Trash");
 }
 
 juce::String UserTrash::escapePath (const juce::String& path)
@@ -154,6 +160,10 @@ juce::Result UserTrash::moveToTrash (const juce::File& file)
         return juce::Result::ok();
 
     const auto trash = getHomeTrash();
+
+    if (trash == juce::File())
+        return juce::Result::fail ("There is no home folder to keep a trash in.");
+
     const auto filesFolder = FileNames::childOf (trash, "files");
     const auto infoFolder = FileNames::childOf (trash, "info");
 
@@ -181,6 +191,12 @@ juce::Result UserTrash::moveToTrash (const juce::File& file)
         {
             if (errno == EEXIST)
                 continue;
+
+            // The info file's name is the file's own and ".trashinfo": a name near the
+            // longest the folder takes leaves it no room.
+            if (errno == ENAMETOOLONG)
+                return juce::Result::fail ("The trash cannot hold a file named " + file.getFileName()
+                                           + ": the name is too long.");
 
             return juce::Result::fail ("The trash folder " + infoFolder.getFullPathName() + " cannot be written.");
         }

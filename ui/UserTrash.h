@@ -13,7 +13,8 @@ namespace vorel
 class UserTrash
 {
 public:
-    // The trash folder of the user's home; it may not exist yet.
+    // The trash folder of the user's home; it may not exist yet. Nothing when
+    // there is no home (see SettingsStore::getDocumentsBase) and no $XDG_DATA_HOME.
     static juce::File getHomeTrash();
 
     // Moves the file (a link is moved as the link itself). A path that names
