@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -20,11 +23,22 @@ struct ToolRun
     juce::String output, errors;
 };
 
-// Runs a tool in a folder with its arguments as raw bytes, as a shell passes
-// whatever bytes a file's name holds, and waits for it (bounded).
-ToolRun runTool (const char* tool, const std::vector<std::string>& args, const juce::File& folder)
+// How a tool is run: where, with which changes to the environment, and whether
+// the folder it runs in is gone by the time it starts.
+struct RunIn
 {
-    const auto outputFile = folder.getChildFile ("tool.out"), errorFile = folder.getChildFile ("tool.err");
+    juce::File folder;
+    std::vector<std::pair<std::string, std::string>> environment {};
+    bool folderDeleted = false;
+};
+
+// Runs a tool with its arguments as raw bytes, as a shell passes whatever bytes
+// a file's name holds, and waits for it (bounded).
+ToolRun runTool (const char* tool, const std::vector<std::string>& args, const RunIn& where)
+{
+    const auto& folder = where.folder;
+    const auto outputFile = folder.getSiblingFile (folder.getFileName() + ".out");
+    const auto errorFile = folder.getSiblingFile (folder.getFileName() + ".err");
     std::vector<char*> argv { const_cast<char*> (tool) };
 
     for (const auto& arg : args)
@@ -32,7 +46,29 @@ ToolRun runTool (const char* tool, const std::vector<std::string>& args, const j
 
     argv.push_back (nullptr);
 
-    // Between fork and exec the child only makes system calls.
+    // The environment is made here: between fork and exec the child only makes
+    // system calls.
+    std::vector<std::string> variables;
+
+    for (auto** variable = environ; *variable != nullptr; ++variable)
+    {
+        const std::string text (*variable);
+        const auto name = text.substr (0, text.find ('='));
+
+        if (std::none_of (where.environment.begin(), where.environment.end(), [&] (const auto& v) { return v.first == name; }))
+            variables.push_back (text);
+    }
+
+    for (const auto& [name, value] : where.environment)
+        variables.push_back (name + "=" + value);
+
+    std::vector<char*> envp;
+
+    for (auto& variable : variables)
+        envp.push_back (variable.data());
+
+    envp.push_back (nullptr);
+
     const std::string outputPath = outputFile.getFullPathName().toStdString();
     const std::string errorPath = errorFile.getFullPathName().toStdString();
     const std::string folderPath = folder.getFullPathName().toStdString();
@@ -44,10 +80,11 @@ ToolRun runTool (const char* tool, const std::vector<std::string>& args, const j
         const auto err = open (errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
 
         if (chdir (folderPath.c_str()) != 0 || out < 0 || err < 0
-            || dup2 (out, STDOUT_FILENO) < 0 || dup2 (err, STDERR_FILENO) < 0)
+            || dup2 (out, STDOUT_FILENO) < 0 || dup2 (err, STDERR_FILENO) < 0
+            || (where.folderDeleted && rmdir (folderPath.c_str()) != 0))
             _exit (126);
 
-        execv (tool, argv.data());
+        execve (tool, argv.data(), envp.data());
         _exit (127);
     }
 
@@ -75,6 +112,11 @@ ToolRun runTool (const char* tool, const std::vector<std::string>& args, const j
     return run;
 }
 
+ToolRun runTool (const char* tool, const std::vector<std::string>& args, const juce::File& folder)
+{
+    return runTool (tool, args, RunIn { folder });
+}
+
 // A preset file's bytes, with Mix at 30%.
 juce::MemoryBlock presetBytes (const juce::File& folder)
 {
@@ -89,7 +131,8 @@ juce::MemoryBlock presetBytes (const juce::File& folder)
     return bytes;
 }
 
-class SnapshotCommandLine : public testing::Test
+// A scratch folder for a tool to run in.
+class ToolFolder : public testing::Test
 {
 protected:
     void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
@@ -108,6 +151,46 @@ protected:
 
     const juce::File folder = juce::File::createTempFile ("vexa-tool-run");
 };
+
+class SnapshotCommandLine : public ToolFolder {};
+class ToolPaths : public ToolFolder {};
+
+// A little stereo silence as a 16-bit WAV file at 48 kHz.
+void writeWav (const juce::File& file)
+{
+    constexpr uint32_t frames = 4800, dataBytes = frames * 4;
+    juce::MemoryOutputStream wav;
+    wav.write ("RIFF", 4);
+    wav.writeInt (static_cast<int> (36 + dataBytes));
+    wav.write ("WAVEfmt ", 8);
+    wav.writeInt (16);
+    wav.writeShort (1);         // PCM
+    wav.writeShort (2);         // channels
+    wav.writeInt (48000);
+    wav.writeInt (48000 * 4);   // bytes a second
+    wav.writeShort (4);         // bytes a frame
+    wav.writeShort (16);
+    wav.write ("data", 4);
+    wav.writeInt (static_cast<int> (dataBytes));
+    wav.writeRepeatedByte (0, dataBytes);
+    ASSERT_TRUE (file.replaceWithData (wav.getData(), wav.getDataSize()));
+}
+
+std::vector<std::string> renderArguments (std::vector<std::string> more)
+{
+    std::vector<std::string> args { "--plugin", VEXA_VST3_BUNDLE, "--seconds", "0.1" };
+    args.insert (args.end(), more.begin(), more.end());
+    return args;
+}
+
+const std::string resourcesFolder = VEXA_SOURCE_DIR "/resources";
+
+struct stat statOf (const juce::File& file)
+{
+    struct stat info {};
+    lstat (file.getFullPathName().toRawUTF8(), &info);
+    return info;
+}
 } // namespace
 
 // JUCE cannot hold a path that is not UTF-8: the tool would read and write the
@@ -189,4 +272,193 @@ TEST_F (SnapshotCommandLine, ReadsAStateFromAPipeAndWritesToANameThatBeginsWithA
     EXPECT_TRUE (run.output.contains ("wrote " + shot.getFullPathName())) << run.output;
     EXPECT_TRUE (shot.existsAsFile());
     EXPECT_TRUE (testing_helpers::isPipe (pipe));
+}
+
+// A path a tool cannot use is refused with the reason, never taken for an option
+// not given: an empty one (a script's unset variable), a relative one once the
+// folder the tool runs in is deleted, one in a folder that is not there.
+TEST_F (ToolPaths, ArgumentsThatNameNoUsablePathAreRefused)
+{
+    struct Case { const char* tool; std::vector<std::string> args; bool inDeletedFolder; std::string says; };
+    const Case cases[] = {
+        { VEXA_ARTWORK_TOOL, { "write", "" }, false, "the resources folder \"\": an empty path names no file" },
+        { VEXA_ARTWORK_TOOL, { "check", "" }, false, "the resources folder \"\": an empty path names no file" },
+        { VEXA_ARTWORK_TOOL, { "sheet", resourcesFolder, "" }, false, "the output \"\": an empty path names no file" },
+        { VEXA_RENDER_TOOL, renderArguments ({ "--input", "", "--output", "out.wav" }), false, "--input \"\": an empty path" },
+        { VEXA_RENDER_TOOL, renderArguments ({ "--output", "" }), false, "--output \"\": an empty path names no file" },
+        { VEXA_SNAPSHOT_TOOL, { "--state", "", "--output", "shot.png" }, false, "--state \"\": an empty path names no file" },
+        { VEXA_SNAPSHOT_TOOL, { "--output", "" }, false, "--output \"\": an empty path names no file" },
+        { VEXA_SNAPSHOT_TOOL, { "--state", "preset.qmp", "--output", "/dev/full" }, true,
+          "--state \"preset.qmp\": the current folder cannot be resolved" },
+        { VEXA_RENDER_TOOL, renderArguments ({ "--output", "out.wav" }), true, "--output \"out.wav\": the current folder cannot be resolved" },
+        { VEXA_RENDER_TOOL, renderArguments ({ "--output", "absent/out.wav" }), false, "--output \"absent/out.wav\": there is no folder absent" },
+        { VEXA_SNAPSHOT_TOOL, { "--output", "tool.out/shot.png" }, false, "--output \"tool.out/shot.png\": tool.out is not a folder" },
+        { VEXA_SNAPSHOT_TOOL, { "--output", "tool.out/../shot.png" }, false, "\"tool.out/..\" cannot be resolved (Not a directory)" },
+    };
+
+    ASSERT_TRUE (folder.getChildFile ("tool.out").replaceWithText ("a file, not a folder"));
+
+    for (const auto& c : cases)
+    {
+        std::string command = c.tool;
+
+        for (const auto& arg : c.args)
+            command += " '" + arg + "'";
+
+        SCOPED_TRACE (command);
+        const auto gone = folder.getChildFile ("gone");
+        ASSERT_TRUE (! c.inDeletedFolder || gone.createDirectory());
+
+        const auto run = runTool (c.tool, c.args, RunIn { c.inDeletedFolder ? gone : folder, {}, c.inDeletedFolder });
+
+        EXPECT_NE (run.status, 0) << run.output;
+        EXPECT_TRUE (run.errors.contains (c.says)) << run.errors;
+        EXPECT_EQ (entries(), juce::StringArray ("tool.out")) << "the tool wrote something";
+    }
+}
+
+// Every output replaces a file whole, as the plug-in saves one: through a link
+// the linked file gets the output and the link stays; a pipe or a device is
+// refused and left exactly as it was.
+TEST_F (ToolPaths, OutputsReplaceOnlyAFileAndKeepALink)
+{
+    struct Tool { const char* name; const char* path; std::vector<std::string> before; std::vector<std::string> after; };
+    const Tool tools[] = {
+        { "render", VEXA_RENDER_TOOL, renderArguments ({ "--output" }), {} },
+        { "snapshot", VEXA_SNAPSHOT_TOOL, { "--output" }, {} },
+        { "artwork sheet", VEXA_ARTWORK_TOOL, { "sheet", resourcesFolder }, {} },
+    };
+
+    const auto device = folder.getChildFile ("nulldev");
+    const auto pipe = folder.getChildFile ("fifo");
+    const auto target = folder.getChildFile ("target.out");
+    const auto link = folder.getChildFile ("link.out");
+    const auto asRoot = geteuid() == 0;
+    ASSERT_TRUE (testing_helpers::makePipe (pipe));
+    ASSERT_TRUE (! asRoot || mknod (device.getFullPathName().toRawUTF8(), S_IFCHR | 0666, makedev (1, 3)) == 0);
+    ASSERT_EQ (symlink ("target.out", link.getFullPathName().toRawUTF8()), 0);
+
+    for (const auto& tool : tools)
+    {
+        SCOPED_TRACE (tool.name);
+        const testing_helpers::PipeWatch watch ({ pipe }, 60000);
+
+        for (const auto* refused : { "fifo", "nulldev" })
+        {
+            if (juce::String (refused) == "nulldev" && ! asRoot)
+                continue;
+
+            auto args = tool.before;
+            args.push_back (refused);
+            const auto run = runTool (tool.path, args, folder);
+
+            EXPECT_NE (run.status, 0) << refused;
+            EXPECT_TRUE (run.errors.contains ("is neither a file nor a link to one")) << refused << ": " << run.errors;
+        }
+
+        EXPECT_TRUE (testing_helpers::isPipe (pipe));
+        EXPECT_TRUE (! asRoot || (S_ISCHR (statOf (device).st_mode) && statOf (device).st_rdev == makedev (1, 3)));
+        EXPECT_FALSE (watch.wasNeeded());
+
+        ASSERT_TRUE (target.replaceWithText ("old"));
+        auto args = tool.before;
+        args.push_back ("link.out");
+        const auto run = runTool (tool.path, args, folder);
+
+        EXPECT_EQ (run.status, 0) << run.errors;
+        EXPECT_TRUE (link.isSymbolicLink());
+        EXPECT_GT (target.getSize(), 100) << "the linked file got the output";
+    }
+
+    EXPECT_EQ (entries().size(), asRoot ? 4 : 3) << entries().joinIntoString (", ");
+}
+
+// The render never writes over its input, whichever links or ".." pieces name
+// it, and a ".." after a link climbs from where the link leads.
+TEST_F (ToolPaths, TheRenderNeverWritesOverItsInputAndReadsDotDotAsTheSystemDoes)
+{
+    const auto input = folder.getChildFile ("a/in.wav");
+    ASSERT_TRUE (input.getParentDirectory().createDirectory());
+    writeWav (input);
+    juce::MemoryBlock original;
+    ASSERT_TRUE (input.loadFileAsData (original));
+    ASSERT_EQ (symlink ("a", folder.getChildFile ("b").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (symlink ("a/in.wav", folder.getChildFile ("link.wav").getFullPathName().toRawUTF8()), 0);
+
+    for (const char* output : { "b/in.wav", "link.wav", "a/../b/in.wav", "./a//in.wav" })
+    {
+        const auto run = runTool (VEXA_RENDER_TOOL, renderArguments ({ "--input", "a/in.wav", "--output", output }), folder);
+
+        EXPECT_NE (run.status, 0) << output;
+        EXPECT_TRUE (run.errors.contains ("the output would overwrite the input")) << output << ": " << run.errors;
+
+        juce::MemoryBlock now;
+        EXPECT_TRUE (input.loadFileAsData (now) && now == original) << output;
+    }
+
+    ASSERT_TRUE (folder.getChildFile ("x/y").createDirectory());
+    ASSERT_EQ (symlink ("x/y", folder.getChildFile ("d").getFullPathName().toRawUTF8()), 0);
+    const auto run = runTool (VEXA_RENDER_TOOL, renderArguments ({ "--input", "b/in.wav", "--output", "d/../out.wav" }), folder);
+
+    EXPECT_EQ (run.status, 0) << run.errors;
+    EXPECT_TRUE (folder.getChildFile ("x/out.wav").existsAsFile());
+    EXPECT_FALSE (folder.getChildFile ("out.wav").exists());
+}
+
+// HOME="~" sent JUCE's home lookup round and round until the stack ran out, as
+// soon as a plug-in asked for its folders: a host crashed on load. It is no home
+// now, and the maker's folder goes to the temporary folder.
+TEST_F (ToolPaths, ThePlugInLoadsAndDrawsWithAHomeOfATilde)
+{
+    const auto temp = folder.getChildFile ("temp");
+    ASSERT_TRUE (temp.createDirectory());
+
+    const auto run = runTool (VEXA_SNAPSHOT_TOOL, { "--output", "shot.png" },
+                              RunIn { folder, { { "HOME", "~" }, { "TMPDIR", temp.getFullPathName().toStdString() } } });
+
+    EXPECT_EQ (run.status, 0) << run.errors;
+    EXPECT_TRUE (folder.getChildFile ("shot.png").existsAsFile());
+    EXPECT_TRUE (temp.getChildFile ("Documents/Quillmoor/Settings").isDirectory());
+}
+
+// A state from a pipe that never ends: only a read that stops at the largest
+// state refuses it (reading the whole of it first would never end).
+TEST_F (SnapshotCommandLine, AStateThatNeverEndsIsRefusedAfterABoundedRead)
+{
+    const auto pipe = folder.getChildFile ("endless.fifo");
+    ASSERT_TRUE (testing_helpers::makePipe (pipe));
+
+    std::atomic<bool> finished { false };
+    std::thread writer ([&]
+    {
+        // A write to a pipe whose reader has gone fails with EPIPE here rather than
+        // ending the test process.
+        sigset_t pipeSignal;
+        sigemptyset (&pipeSignal);
+        sigaddset (&pipeSignal, SIGPIPE);
+        pthread_sigmask (SIG_BLOCK, &pipeSignal, nullptr);
+
+        int fd = -1;
+
+        while (! finished && (fd = open (pipe.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0)
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+
+        if (fd < 0)
+            return;
+
+        fcntl (fd, F_SETFL, 0);
+        const std::string chunk (65536, 'x');
+
+        while (! finished && write (fd, chunk.data(), chunk.size()) > 0) {}
+
+        close (fd);
+    });
+
+    const auto run = runTool (VEXA_SNAPSHOT_TOOL, { "--state", "endless.fifo", "--output", "shot.png" }, folder);
+    finished = true;
+    writer.join();
+
+    EXPECT_NE (run.status, 0);
+    EXPECT_TRUE (run.errors.contains (pipe.getFullPathName() + " is too large")) << run.errors;
+    EXPECT_FALSE (folder.getChildFile ("shot.png").exists());
 }

@@ -20,6 +20,8 @@
 #include "ContactSheet.h"
 #include "EditorPreview.h"
 #include "PngWriter.h"
+#include "core/FileReplacement.h"
+#include "core/RegularFile.h"
 
 namespace
 {
@@ -31,6 +33,9 @@ int usage()
                  "       vexa-artwork sheet <resources folder> <out.png>" << std::endl;
     return 2;
 }
+
+// Far more than the largest picture, the editor's background, takes.
+constexpr size_t largestPicture = 16 * 1024 * 1024;
 
 int fail (const juce::String& message)
 {
@@ -86,7 +91,7 @@ const Drawing drawings[] = {
     { "lockopen.svg", "448 x 512", "lock menu: open padlock, one path" },
 };
 
-bool writeReadme (const juce::File& resources)
+juce::MemoryBlock readme()
 {
     juce::String text;
     text << "# Interface resources\n\n"
@@ -119,13 +124,43 @@ bool writeReadme (const juce::File& resources)
          << "(`fonts-dseg`, `VexaBinary::DSEG7ClassicRegular_ttf`), unmodified. Their licences (SIL Open\n"
          << "Font License 1.1 for DSEG, Apache 2.0 for Open Sans) are in `licences/`.\n";
 
-    return resources.getChildFile ("README.md").replaceWithText (text);
+    return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
+}
+
+// A folder the pictures are written into: made where nothing is, and refused
+// where anything but a folder is.
+juce::String makeFolder (const juce::File& folder)
+{
+    if (vorel::RegularFile::kindOf (folder) == vorel::RegularFile::Kind::missing)
+        folder.createDirectory();
+
+    if (vorel::RegularFile::kindOf (folder) != vorel::RegularFile::Kind::folder)
+        return folder.getFullPathName() + " is not a folder";
+
+    return {};
+}
+
+// Every picture replaces a file whole, as the plug-in saves its files: a link
+// keeps its link and its target gets the picture, and anything but a file (a
+// folder, a pipe, a device) is left as it is and the write fails.
+int writeFile (const juce::File& file, const juce::MemoryBlock& bytes)
+{
+    if (! vorel::FileReplacement::replaceWith (file, bytes))
+        return fail ("cannot write " + file.getFullPathName()
+                     + (vorel::RegularFile::replacementTarget (file) == juce::File() ? ": it is neither a file nor a link to one"
+                                                                                     : juce::String()));
+
+    return 0;
 }
 
 int write (const juce::File& resources, const juce::StringArray& only)
 {
-    if (only.isEmpty() && ! writeReadme (resources))
-        return fail ("cannot write " + resources.getChildFile ("README.md").getFullPathName());
+    if (const auto error = makeFolder (resources); error.isNotEmpty())
+        return fail (error);
+
+    if (only.isEmpty())
+        if (const auto failed = writeFile (resources.getChildFile ("README.md"), readme()); failed != 0)
+            return failed;
 
     for (const auto& e : ArtworkCatalogue::entries())
     {
@@ -133,12 +168,12 @@ int write (const juce::File& resources, const juce::StringArray& only)
             continue;
 
         const auto file = resources.getChildFile (e.relativePath());
-        if (! file.getParentDirectory().createDirectory())
-            return fail ("cannot create " + file.getParentDirectory().getFullPathName());
+        if (const auto error = makeFolder (file.getParentDirectory()); error.isNotEmpty())
+            return fail (error);
 
         const auto png = PngWriter::encode (ArtworkCatalogue::render (e), e.frames > 1);
-        if (! file.replaceWithData (png.getData(), png.getSize()))
-            return fail ("cannot write " + file.getFullPathName());
+        if (const auto failed = writeFile (file, png); failed != 0)
+            return failed;
 
         std::cout << e.relativePath() << "  " << e.width << " x " << e.height() << "  " << png.getSize() << " bytes" << std::endl;
     }
@@ -148,21 +183,24 @@ int write (const juce::File& resources, const juce::StringArray& only)
 
 int check (const juce::File& resources)
 {
+    if (vorel::RegularFile::kindOf (resources) != vorel::RegularFile::Kind::folder)
+        return fail ("there is no folder " + resources.getFullPathName());
+
     int problems = 0;
 
     for (const auto& e : ArtworkCatalogue::entries())
     {
         const auto file = resources.getChildFile (e.relativePath());
-        juce::MemoryBlock committed;
+        const auto committed = vorel::RegularFile::read (file, largestPicture);
 
-        if (! file.loadFileAsData (committed))
+        if (! committed.has_value())
         {
             std::cerr << "missing: " << e.relativePath() << std::endl;
             ++problems;
             continue;
         }
 
-        const auto onDisk = decode (committed);
+        const auto onDisk = decode (*committed);
         const auto fresh = decode (PngWriter::encode (ArtworkCatalogue::render (e), e.frames > 1));
 
         if (! onDisk.isValid() || onDisk.getWidth() != e.width || onDisk.getHeight() != e.height())
@@ -202,9 +240,8 @@ int sheet (const juce::File& resources, const juce::File& out, bool preview, juc
     if (! image.isValid())
         return fail (error);
 
-    const auto png = PngWriter::encode (image);
-    if (! out.replaceWithData (png.getData(), png.getSize()))
-        return fail ("cannot write " + out.getFullPathName());
+    if (const auto failed = writeFile (out, PngWriter::encode (image)); failed != 0)
+        return failed;
 
     std::cout << "wrote " << out.getFullPathName() << std::endl;
     return 0;
@@ -233,21 +270,33 @@ int run (const juce::StringArray& args)
     if (! ArtFonts::available())
         return fail ("the Open Sans font files are missing (install fonts-open-sans)");
 
-    const auto resources = CommandLine::file (args[1]);
+    juce::String error;
+    const auto resources = CommandLine::file ("the resources folder", args[1], error);
+
+    if (! resources.has_value())
+        return fail (error);
 
     if (args[0] == "write")
-        return write (resources, juce::StringArray (args.begin() + 2, args.size() - 2));
+        return write (*resources, juce::StringArray (args.begin() + 2, args.size() - 2));
 
     if (args[0] == "check" && args.size() == 2)
-        return check (resources);
+        return check (*resources);
 
-    if (args[0] == "sheet" && args.size() == 3)
-        return sheet (resources, CommandLine::file (args[2]), false);
+    const auto isSheet = args[0] == "sheet" && args.size() == 3;
+    const auto isPreview = args[0] == "preview" && (args.size() == 3 || args.size() == 7);
 
-    if (args[0] == "preview" && (args.size() == 3 || args.size() == 7))
-        return sheet (resources, CommandLine::file (args[2]), true,
-                      args.size() == 7 ? juce::Rectangle<int> (args[3].getIntValue(), args[4].getIntValue(), args[5].getIntValue(), args[6].getIntValue())
-                                       : juce::Rectangle<int>());
+    if (! isSheet && ! isPreview)
+        return usage();
 
-    return usage();
+    const auto out = CommandLine::file ("the output", args[2], error);
+
+    if (! out.has_value())
+        return fail (error);
+
+    if (error = CommandLine::checkOutput (*out, "the picture"); error.isNotEmpty())
+        return fail (error);
+
+    return sheet (*resources, *out, isPreview,
+                  args.size() == 7 ? juce::Rectangle<int> (args[3].getIntValue(), args[4].getIntValue(), args[5].getIntValue(), args[6].getIntValue())
+                                   : juce::Rectangle<int>());
 }

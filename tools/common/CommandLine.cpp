@@ -1,6 +1,7 @@
 #include "common/CommandLine.h"
 
 #include "core/FileNames.h"
+#include "core/RegularFile.h"
 
 std::optional<juce::StringArray> CommandLine::arguments (int argc, const char* const* argv, juce::String& error)
 {
@@ -22,7 +23,33 @@ std::optional<juce::StringArray> CommandLine::arguments (int argc, const char* c
     return args;
 }
 
-juce::File CommandLine::file (const juce::String& path)
+std::optional<juce::File> CommandLine::file (const juce::String& option, const juce::String& path, juce::String& error)
 {
-    return vorel::FileNames::fromNativePath (path.toRawUTF8(), juce::File::getCurrentWorkingDirectory());
+    juce::String why;
+    const auto resolved = vorel::RegularFile::resolve (path, &why);
+
+    if (resolved == juce::File())
+    {
+        error = option + " \"" + path + "\": " + why;
+        return std::nullopt;
+    }
+
+    return resolved;
+}
+
+juce::String CommandLine::checkOutput (const juce::File& file, const juce::String& what)
+{
+    using vorel::RegularFile;
+    const auto& path = file.getFullPathName();
+
+    if (RegularFile::kindOf (file) == RegularFile::Kind::folder)
+        return "the output " + path + " is a folder, not a file";
+
+    if (RegularFile::kindOf (file.getParentDirectory()) != RegularFile::Kind::folder)
+        return "there is no folder " + file.getParentDirectory().getFullPathName() + " to write " + what + " into";
+
+    if (RegularFile::replacementTarget (file) == juce::File())
+        return "the output " + path + " is neither a file nor a link to one, and only a file is replaced";
+
+    return {};
 }

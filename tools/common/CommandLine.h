@@ -13,8 +13,17 @@ public:
     // or write its twin with U+FFFD in place of the bytes, without a word.
     static std::optional<juce::StringArray> arguments (int argc, const char* const* argv, juce::String& error);
 
-    // The file a path argument names: as it stands when it starts at the root,
-    // otherwise from the folder the tool runs in. A leading "~" was the shell's
-    // to expand; what reaches the tool is an ordinary character.
-    static juce::File file (const juce::String& path);
+    // The file a path argument names, as the system resolves the path (links and
+    // ".." included, a relative path from the folder the tool runs in, a leading
+    // "~" an ordinary character: it was the shell's to expand). Nothing, with
+    // error saying why, for an empty path or one whose folder cannot be
+    // resolved: a path the tool cannot use is never taken for an option not given.
+    static std::optional<juce::File> file (const juce::String& option, const juce::String& path, juce::String& error);
+
+    // Why an output cannot be written at file, or nothing when it can. An output
+    // replaces a file whole, as the plug-in saves its own (FileReplacement): a
+    // link keeps its link and its target gets the output, and anything but a file
+    // (a folder, a pipe, a device) is refused and left as it is. what names the
+    // output in the messages ("the picture").
+    static juce::String checkOutput (const juce::File& file, const juce::String& what);
 };

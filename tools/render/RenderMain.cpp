@@ -9,7 +9,8 @@
 
 #include "common/CommandLine.h"
 #include "common/ParameterSettings.h"
-#include "core/FileNames.h"
+#include "core/FileReplacement.h"
+#include "core/RegularFile.h"
 #include "render/PluginRenderer.h"
 #include "render/RenderOptions.h"
 
@@ -29,10 +30,25 @@ struct Audio
     int bitsPerSample = 24;
 };
 
+// A WAV file holds at most 4 GiB; the samples it can give fit in one buffer.
+constexpr size_t largestInput = size_t { 1 } << 32;
+
 bool readWav (const juce::File& file, Audio& audio, juce::String& error)
 {
+    // Read once, as a regular file: a pipe or a device that appeared at the path
+    // since it was checked is refused rather than waited on.
+    juce::String why;
+    auto bytes = vorel::RegularFile::read (file, largestInput, &why);
+
+    if (! bytes.has_value())
+    {
+        error = "cannot read " + file.getFullPathName() + ": " + why;
+        return false;
+    }
+
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+    std::unique_ptr<juce::AudioFormatReader> reader (
+        wav.createReaderFor (new juce::MemoryInputStream (std::move (*bytes)), true));
 
     if (reader == nullptr)
     {
@@ -101,27 +117,21 @@ juce::String describe (const Audio& audio)
            + juce::String (audio.samples.getNumSamples() / audio.sampleRate, 2) + " s";
 }
 
+// The output is replaced whole, as the plug-in saves its files: a link keeps its
+// link and its target gets the render; anything but a file is left alone.
 juce::String writeWav (const juce::File& file, const Audio& audio)
 {
-    const auto temporary = vorel::FileNames::childOf (file.getParentDirectory(), file.getFileName() + ".part");
-    temporary.deleteFile();
+    juce::MemoryBlock bytes;
 
     {
-        std::unique_ptr<juce::OutputStream> stream (temporary.createOutputStream());
-
-        if (stream == nullptr)
-            return "cannot write " + file.getFullPathName();
-
         juce::WavAudioFormat wav;
+        auto stream = std::make_unique<juce::MemoryOutputStream> (bytes, false);
         std::unique_ptr<juce::AudioFormatWriter> writer (
             wav.createWriterFor (stream.get(), audio.sampleRate, static_cast<unsigned int> (audio.samples.getNumChannels()),
                                  audio.bitsPerSample, {}, 0));
 
         if (writer == nullptr)
-        {
-            temporary.deleteFile();
             return "cannot write a WAV file with " + describe (audio);
-        }
 
         stream.release(); // the writer owns it now
 
@@ -129,8 +139,8 @@ juce::String writeWav (const juce::File& file, const Audio& audio)
             return "writing " + file.getFullPathName() + " failed";
     }
 
-    if (! temporary.moveFileTo (file))
-        return "cannot replace " + file.getFullPathName();
+    if (! vorel::FileReplacement::replaceWith (file, bytes))
+        return "cannot write " + file.getFullPathName();
 
     return {};
 }
@@ -139,19 +149,26 @@ juce::String writeWav (const juce::File& file, const Audio& audio)
 // rendered, so that a mistake is reported at once.
 juce::String checkFiles (const RenderOptions& options)
 {
-    if (options.input != juce::File() && ! options.input.existsAsFile())
-        return "no input file at " + options.input.getFullPathName();
+    using Kind = vorel::RegularFile::Kind;
+
+    if (options.input != juce::File())
+    {
+        const auto kind = vorel::RegularFile::kindOf (options.input);
+
+        if (kind == Kind::missing)
+            return "no input file at " + options.input.getFullPathName();
+
+        if (kind != Kind::regular)
+            return "the input " + options.input.getFullPathName() + " is not a file";
+    }
 
     if (options.listParameters)
         return {};
 
-    if (options.output.isDirectory())
-        return "the output " + options.output.getFullPathName() + " is a folder, not a file";
+    if (const auto refused = CommandLine::checkOutput (options.output, "the output"); refused.isNotEmpty())
+        return refused;
 
-    if (! options.output.getParentDirectory().isDirectory())
-        return "there is no folder " + options.output.getParentDirectory().getFullPathName() + " to write the output into";
-
-    if (options.input != juce::File() && options.input.getLinkedTarget() == options.output.getLinkedTarget())
+    if (options.input != juce::File() && vorel::RegularFile::isSameFile (options.input, options.output))
         return "the output would overwrite the input";
 
     return {};

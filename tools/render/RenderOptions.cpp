@@ -7,11 +7,6 @@
 
 namespace
 {
-juce::File fileFromArgument (const juce::String& path)
-{
-    return CommandLine::file (path);
-}
-
 // The whole text must be the number: "12abc" is no block size. A text that is no
 // number reads as NaN, which every range check below refuses.
 double numberFromArgument (const juce::String& text)
@@ -76,12 +71,15 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
 
         const auto value = args[++i];
 
-        if (flag == "--plugin")
-            options.plugin = fileFromArgument (value);
-        else if (flag == "--input")
-            options.input = fileFromArgument (value);
-        else if (flag == "--output")
-            options.output = fileFromArgument (value);
+        if (flag == "--plugin" || flag == "--input" || flag == "--output")
+        {
+            const auto file = CommandLine::file (flag, value, error);
+
+            if (! file.has_value())
+                return std::nullopt;
+
+            (flag == "--plugin" ? options.plugin : flag == "--input" ? options.input : options.output) = *file;
+        }
         else if (flag == "--block")
         {
             const auto blockSize = numberFromArgument (value);

@@ -9,6 +9,7 @@
 
 #include "common/CommandLine.h"
 #include "common/ParameterSettings.h"
+#include "core/FileReplacement.h"
 #include "core/XmlReader.h"
 #include "editor/VexaEditor.h"
 #include "engine/VexaProcessor.h"
@@ -84,10 +85,15 @@ std::optional<Options> parse (const juce::StringArray& args, juce::String& error
 
         const auto value = args[++i];
 
-        if (flag == "--output")
-            options.output = CommandLine::file (value);
-        else if (flag == "--state")
-            options.state = CommandLine::file (value);
+        if (flag == "--output" || flag == "--state")
+        {
+            const auto file = CommandLine::file (flag, value, error);
+
+            if (! file.has_value())
+                return std::nullopt;
+
+            (flag == "--output" ? options.output : options.state) = *file;
+        }
         else if (flag == "--set")
             options.settings.add (value);
         else if (flag == "--zoom")
@@ -181,9 +187,9 @@ int run (const juce::StringArray& args)
         return 0;
     }
 
-    if (options->output != juce::File() && ! options->output.getParentDirectory().isDirectory())
-        return fail ("there is no folder " + options->output.getParentDirectory().getFullPathName()
-                     + " to write the picture into");
+    if (options->output != juce::File())
+        if (error = CommandLine::checkOutput (options->output, "the picture"); error.isNotEmpty())
+            return fail (error);
 
     VexaProcessor processor;
 
@@ -214,11 +220,10 @@ int run (const juce::StringArray& args)
     editor.reset();
     processor.releaseResources();
 
-    options->output.deleteFile();
-    juce::FileOutputStream out (options->output);
-    juce::PNGImageFormat png;
+    juce::MemoryOutputStream png;
 
-    if (! out.openedOk() || ! png.writeImageToStream (image, out))
+    if (! juce::PNGImageFormat().writeImageToStream (image, png)
+        || ! vorel::FileReplacement::replaceWith (options->output, png.getData(), png.getDataSize()))
         return fail ("cannot write " + options->output.getFullPathName());
 
     std::cout << "wrote " << options->output.getFullPathName() << " (" << image.getWidth() << " x "
