@@ -216,24 +216,32 @@ std::optional<juce::MemoryBlock> RegularFile::read (const juce::File& file, size
     return bytes;
 }
 
-juce::File RegularFile::replacementTarget (const juce::File& file)
+juce::File RegularFile::replacementTarget (const juce::File& file, juce::String* why)
 {
+    const auto refuse = [why] (const juce::String& reason)
+    {
+        if (why != nullptr)
+            *why = reason;
+
+        return juce::File();
+    };
+
     const auto& path = file.getFullPathName();
     struct stat info {};
 
     if (! FileNames::isAbsolutePath (path))
-        return {};
+        return refuse ("it is not a path from the root");
 
     if (::lstat (path.toRawUTF8(), &info) != 0)
-        return errno == ENOENT ? file : juce::File();
+        return errno == ENOENT ? file : refuse (std::strerror (errno));
 
     if (S_ISREG (info.st_mode))
         return file;
 
     if (! S_ISLNK (info.st_mode))
-        return {};
+        return refuse (S_ISDIR (info.st_mode) ? "it is a folder" : "it is neither a file nor a link to one");
 
     const auto target = canonicalPath (path);
-    return isRegular (target) ? juce::File (target) : juce::File();
+    return isRegular (target) ? juce::File (target) : refuse ("it is a link to no file");
 }
 } // namespace vorel

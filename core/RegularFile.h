@@ -70,7 +70,8 @@ public:
     // when it is a regular file or names nothing yet; the final target of a link
     // to a regular file, since a rename onto the link would put a file of its own
     // in the link's place and leave the linked file behind. Nothing for anything
-    // else: a folder, pipe, socket or device, a link to one, a dangling link.
-    static juce::File replacementTarget (const juce::File& file);
+    // else: a folder, pipe, socket or device, a link to one, a dangling link;
+    // why, when given, then says which.
+    static juce::File replacementTarget (const juce::File& file, juce::String* why = nullptr);
 };
 } // namespace vorel

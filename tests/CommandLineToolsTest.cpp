@@ -353,7 +353,7 @@ TEST_F (ToolPaths, OutputsReplaceOnlyAFileAndKeepALink)
             const auto run = runTool (tool.path, args, folder);
 
             EXPECT_NE (run.status, 0) << refused;
-            EXPECT_TRUE (run.errors.contains ("is neither a file nor a link to one")) << refused << ": " << run.errors;
+            EXPECT_TRUE (run.errors.contains ("cannot be replaced: it is neither a file nor a link to one")) << refused << ": " << run.errors;
         }
 
         EXPECT_TRUE (testing_helpers::isPipe (pipe));

@@ -145,10 +145,11 @@ juce::String makeFolder (const juce::File& folder)
 // folder, a pipe, a device) is left as it is and the write fails.
 int writeFile (const juce::File& file, const juce::MemoryBlock& bytes)
 {
+    if (juce::String why; vorel::RegularFile::replacementTarget (file, &why) == juce::File())
+        return fail ("cannot write " + file.getFullPathName() + ": " + why);
+
     if (! vorel::FileReplacement::replaceWith (file, bytes))
-        return fail ("cannot write " + file.getFullPathName()
-                     + (vorel::RegularFile::replacementTarget (file) == juce::File() ? ": it is neither a file nor a link to one"
-                                                                                     : juce::String()));
+        return fail ("cannot write " + file.getFullPathName());
 
     return 0;
 }

@@ -48,8 +48,8 @@ juce::String CommandLine::checkOutput (const juce::File& file, const juce::Strin
     if (RegularFile::kindOf (file.getParentDirectory()) != RegularFile::Kind::folder)
         return "there is no folder " + file.getParentDirectory().getFullPathName() + " to write " + what + " into";
 
-    if (RegularFile::replacementTarget (file) == juce::File())
-        return "the output " + path + " is neither a file nor a link to one, and only a file is replaced";
+    if (juce::String why; RegularFile::replacementTarget (file, &why) == juce::File())
+        return "the output " + path + " cannot be replaced: " + why + " (only a file, or a link to one, is)";
 
     return {};
 }
