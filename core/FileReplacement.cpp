@@ -131,4 +131,9 @@ bool FileReplacement::replaceWith (const juce::File& path, const juce::MemoryBlo
 {
     return replaceWith (path, content.getData(), content.getSize());
 }
+
+bool FileReplacement::createIfVacant (const juce::File& path)
+{
+    return RegularFile::isVacant (path.getFullPathName()) && replaceWith (path, nullptr, 0);
+}
 } // namespace vorel

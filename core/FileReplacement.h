@@ -26,5 +26,10 @@ public:
     // as it was and no temporary file is left.
     static bool replaceWith (const juce::File& path, const void* data, size_t numBytes);
     static bool replaceWith (const juce::File& path, const juce::MemoryBlock& content);
+
+    // Makes an empty file where nothing at all is (RegularFile::isVacant); a link,
+    // even one that leads nowhere, a pipe or a folder is left as it is. True when
+    // the file was made.
+    static bool createIfVacant (const juce::File& path);
 };
 } // namespace vorel

@@ -241,8 +241,7 @@ juce::XmlElement* SettingsStore::loadSettings (const juce::File& file, const juc
 {
     // Made empty only where nothing is: a link, a pipe or a folder in its place
     // is left as it is.
-    if (vorel::RegularFile::isVacant (file.getFullPathName()))
-        vorel::FileReplacement::replaceWith (file, nullptr, 0);
+    vorel::FileReplacement::createIfVacant (file);
 
     // Only the root element's attributes are settings; whatever it holds inside
     // (other products' children, text, comments) is read past. A file the reader

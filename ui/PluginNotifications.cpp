@@ -112,11 +112,11 @@ void PluginNotifications::checkForNotices()
     const auto cacheFile = settingsStore.getNewsFile();
     const auto cacheKind = RegularFile::kindOf (cacheFile);
 
-    // Anything but a file there (a folder, a pipe) is left alone: it gives no
-    // notices, and the download cannot replace it.
+    // Anything but a file there (a folder, a pipe, a link that leads nowhere) is
+    // left alone: it gives no notices, and the download cannot replace it.
     if (cacheKind == RegularFile::Kind::missing)
     {
-        cacheFile.create();
+        FileReplacement::createIfVacant (cacheFile);
     }
     else if (cacheKind == RegularFile::Kind::regular)
     {
