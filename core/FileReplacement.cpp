@@ -21,25 +21,6 @@ constexpr int maxNameAttempts = 100;
 // read for the rest, less the process's umask.
 constexpr mode_t newFileMode = 0644;
 
-bool writeAll (int fd, const char* data, size_t numBytes)
-{
-    while (numBytes > 0)
-    {
-        const auto written = ::write (fd, data, numBytes);
-
-        if (written < 0 && errno == EINTR)
-            continue;
-
-        if (written <= 0)
-            return false;
-
-        data += written;
-        numBytes -= static_cast<size_t> (written);
-    }
-
-    return true;
-}
-
 // True when the file holds exactly the bytes: a full disk or a size limit can cut
 // a write short without any call reporting it.
 bool holdsExactly (const juce::File& file, const void* data, size_t numBytes)
@@ -110,7 +91,7 @@ bool FileReplacement::replaceWith (const juce::File& path, const void* data, siz
 
     Aside aside (target.getParentDirectory());
 
-    if (aside.fd < 0 || ! writeAll (aside.fd, static_cast<const char*> (data), numBytes))
+    if (aside.fd < 0 || ! RegularFile::writeAll (aside.fd, data, numBytes))
         return false;
 
     // The replaced file keeps who may read and write it: a settings file or a

@@ -22,6 +22,14 @@ std::nullopt_t refused (juce::String* why, const juce::String& reason)
     return std::nullopt;
 }
 
+juce::File noFile (juce::String* why, const juce::String& reason)
+{
+    if (why != nullptr)
+        *why = reason;
+
+    return {};
+}
+
 RegularFile::Kind kindOfMode (mode_t mode)
 {
     if (S_ISREG (mode))
@@ -75,16 +83,8 @@ juce::String RegularFile::canonicalPath (const juce::String& path)
 
 juce::File RegularFile::resolve (const juce::String& path, juce::String* why)
 {
-    const auto fail = [why] (const juce::String& reason)
-    {
-        if (why != nullptr)
-            *why = reason;
-
-        return juce::File();
-    };
-
     if (path.isEmpty())
-        return fail ("an empty path names no file");
+        return noFile (why, "an empty path names no file");
 
     // The folder part goes to the system as it stands; the name is never parsed.
     const auto slash = path.lastIndexOfChar ('/');
@@ -100,24 +100,24 @@ juce::File RegularFile::resolve (const juce::String& path, juce::String* why)
         const juce::String reason (std::strerror (error));
 
         if (toResolve == ".")
-            return fail ("the current folder cannot be resolved (" + reason + ")");
+            return noFile (why, "the current folder cannot be resolved (" + reason + ")");
 
         if (error == ENOENT && toResolve == folder)
-            return fail ("there is no folder " + folder);
+            return noFile (why, "there is no folder " + folder);
 
-        return fail ("\"" + toResolve + "\" cannot be resolved (" + reason + ")");
+        return noFile (why, "\"" + toResolve + "\" cannot be resolved (" + reason + ")");
     }
 
     const auto resolvedFolder = FileNames::fromNativePath (resolved);
 
     if (resolvedFolder == juce::File())
-        return fail ("\"" + toResolve + "\" resolves to a path that is not valid UTF-8");
+        return noFile (why, "\"" + toResolve + "\" resolves to a path that is not valid UTF-8");
 
     if (toResolve == path)
         return resolvedFolder;
 
     if (kindOf (resolvedFolder) != Kind::folder)
-        return fail (folder + " is not a folder");
+        return noFile (why, folder + " is not a folder");
 
     return FileNames::childOf (resolvedFolder, name);
 }
@@ -216,32 +216,45 @@ std::optional<juce::MemoryBlock> RegularFile::read (const juce::File& file, size
     return bytes;
 }
 
+bool RegularFile::writeAll (int fd, const void* data, size_t numBytes)
+{
+    const auto* bytes = static_cast<const char*> (data);
+
+    while (numBytes > 0)
+    {
+        const auto written = ::write (fd, bytes, numBytes);
+
+        if (written < 0 && errno == EINTR)
+            continue;
+
+        if (written <= 0)
+            return false;
+
+        bytes += written;
+        numBytes -= static_cast<size_t> (written);
+    }
+
+    return true;
+}
+
 juce::File RegularFile::replacementTarget (const juce::File& file, juce::String* why)
 {
-    const auto refuse = [why] (const juce::String& reason)
-    {
-        if (why != nullptr)
-            *why = reason;
-
-        return juce::File();
-    };
-
     const auto& path = file.getFullPathName();
     struct stat info {};
 
     if (! FileNames::isAbsolutePath (path))
-        return refuse ("it is not a path from the root");
+        return noFile (why, "it is not a path from the root");
 
     if (::lstat (path.toRawUTF8(), &info) != 0)
-        return errno == ENOENT ? file : refuse (std::strerror (errno));
+        return errno == ENOENT ? file : noFile (why, std::strerror (errno));
 
     if (S_ISREG (info.st_mode))
         return file;
 
     if (! S_ISLNK (info.st_mode))
-        return refuse (S_ISDIR (info.st_mode) ? "it is a folder" : "it is neither a file nor a link to one");
+        return noFile (why, S_ISDIR (info.st_mode) ? "it is a folder" : "it is neither a file nor a link to one");
 
     const auto target = canonicalPath (path);
-    return isRegular (target) ? juce::File (target) : refuse ("it is a link to no file");
+    return isRegular (target) ? juce::File (target) : noFile (why, "it is a link to no file");
 }
 } // namespace vorel

@@ -66,6 +66,10 @@ public:
     // further than one byte past that); why, when given, then says which.
     static std::optional<juce::MemoryBlock> read (const juce::File& file, size_t maxBytes, juce::String* why = nullptr);
 
+    // Writes every byte to an open descriptor, through short writes and
+    // interruptions; false when the system refuses one.
+    static bool writeAll (int fd, const void* data, size_t numBytes);
+
     // The file a save must replace to give the path new content: the path itself
     // when it is a regular file or names nothing yet; the final target of a link
     // to a regular file, since a rename onto the link would put a file of its own

@@ -38,28 +38,6 @@ bool makePrivateFolder (const juce::File& folder)
     return mkdir (folder.getFullPathName().toRawUTF8(), 0700) == 0 || folder.isDirectory();
 }
 
-bool writeAll (int fd, const juce::String& text)
-{
-    const auto* data = text.toRawUTF8();
-    auto remaining = text.getNumBytesAsUTF8();
-
-    while (remaining > 0)
-    {
-        const auto written = ::write (fd, data, remaining);
-
-        if (written < 0 && errno == EINTR)
-            continue;
-
-        if (written <= 0)
-            return false;
-
-        data += written;
-        remaining -= static_cast<size_t> (written);
-    }
-
-    return true;
-}
-
 juce::String candidateName (const juce::File& file, int attempt)
 {
     if (attempt == 0)
@@ -201,7 +179,7 @@ juce::Result UserTrash::moveToTrash (const juce::File& file)
             return juce::Result::fail ("The trash folder " + infoFolder.getFullPathName() + " cannot be written.");
         }
 
-        const auto written = writeAll (fd, info);
+        const auto written = RegularFile::writeAll (fd, info.toRawUTF8(), info.getNumBytesAsUTF8());
         const auto closed = ::close (fd) == 0;
 
         if (! written || ! closed)
