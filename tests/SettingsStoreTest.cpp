@@ -1068,3 +1068,21 @@ TEST_F (SettingsStoreTest, AHomeOfATildeIsNoHomeAndNoCrash)
 
     temp.deleteRecursively();
 }
+
+// A settings file that is a link leading nowhere yet is left alone: a save
+// writes only a file that is there, so the first read does not make the
+// target either, and the keys read as their defaults.
+TEST_F (SettingsStoreTest, ASettingsLinkThatLeadsNowhereIsNeitherFollowedNorReplaced)
+{
+    const auto target = makerFolder().getChildFile ("Kept/Quillmoor.qms");
+    SettingsStore store;
+    const auto link = store.getGlobalSettingsFile();
+    ASSERT_TRUE (target.getParentDirectory().createDirectory());
+    ASSERT_EQ (symlink ("../Kept/Quillmoor.qms", link.getFullPathName().toRawUTF8()), 0);
+
+    EXPECT_TRUE (store.getGlobalBool (SettingsKeys::notificationsTick, true));
+    EXPECT_FALSE (store.storeGlobalInt (SettingsKeys::notifications.toString(), 0));
+
+    EXPECT_TRUE (link.isSymbolicLink());
+    EXPECT_FALSE (target.exists());
+}
