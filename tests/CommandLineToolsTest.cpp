@@ -322,21 +322,25 @@ TEST_F (ToolPaths, ArgumentsThatNameNoUsablePathAreRefused)
 // refused and left exactly as it was.
 TEST_F (ToolPaths, OutputsReplaceOnlyAFileAndKeepALink)
 {
-    struct Tool { const char* name; const char* path; std::vector<std::string> before; std::vector<std::string> after; };
+    // Each tool's arguments before its output, and a run that writes through a
+    // link (artwork's through one of its pictures: a sheet takes minutes under a
+    // sanitizer, one icon a moment, and both are written the same way).
+    struct Tool { const char* name; const char* path; std::vector<std::string> before; std::vector<std::string> throughLink; const char* link; };
     const Tool tools[] = {
-        { "render", VEXA_RENDER_TOOL, renderArguments ({ "--output" }), {} },
-        { "snapshot", VEXA_SNAPSHOT_TOOL, { "--output" }, {} },
-        { "artwork sheet", VEXA_ARTWORK_TOOL, { "sheet", resourcesFolder }, {} },
+        { "render", VEXA_RENDER_TOOL, renderArguments ({ "--output" }), renderArguments ({ "--output", "link.out" }), "link.out" },
+        { "snapshot", VEXA_SNAPSHOT_TOOL, { "--output" }, { "--output", "link.out" }, "link.out" },
+        { "artwork", VEXA_ARTWORK_TOOL, { "sheet", resourcesFolder }, { "write", "res", "bypassOff" }, "res/icons/bypassOff.png" },
     };
 
     const auto device = folder.getChildFile ("nulldev");
     const auto pipe = folder.getChildFile ("fifo");
     const auto target = folder.getChildFile ("target.out");
-    const auto link = folder.getChildFile ("link.out");
     const auto asRoot = geteuid() == 0;
     ASSERT_TRUE (testing_helpers::makePipe (pipe));
     ASSERT_TRUE (! asRoot || mknod (device.getFullPathName().toRawUTF8(), S_IFCHR | 0666, makedev (1, 3)) == 0);
-    ASSERT_EQ (symlink ("target.out", link.getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (symlink ("target.out", folder.getChildFile ("link.out").getFullPathName().toRawUTF8()), 0);
+    ASSERT_TRUE (folder.getChildFile ("res/icons").createDirectory());
+    ASSERT_EQ (symlink ("../../target.out", folder.getChildFile ("res/icons/bypassOff.png").getFullPathName().toRawUTF8()), 0);
 
     for (const auto& tool : tools)
     {
@@ -361,16 +365,14 @@ TEST_F (ToolPaths, OutputsReplaceOnlyAFileAndKeepALink)
         EXPECT_FALSE (watch.wasNeeded());
 
         ASSERT_TRUE (target.replaceWithText ("old"));
-        auto args = tool.before;
-        args.push_back ("link.out");
-        const auto run = runTool (tool.path, args, folder);
+        const auto run = runTool (tool.path, tool.throughLink, folder);
 
         EXPECT_EQ (run.status, 0) << run.errors;
-        EXPECT_TRUE (link.isSymbolicLink());
+        EXPECT_TRUE (folder.getChildFile (tool.link).isSymbolicLink());
         EXPECT_GT (target.getSize(), 100) << "the linked file got the output";
     }
 
-    EXPECT_EQ (entries().size(), asRoot ? 4 : 3) << entries().joinIntoString (", ");
+    EXPECT_EQ (entries().size(), asRoot ? 5 : 4) << entries().joinIntoString (", ");
 }
 
 // The render never writes over its input, whichever links or ".." pieces name
