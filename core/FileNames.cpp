@@ -32,23 +32,12 @@ bool FileNames::isUtf8 (const char* bytes)
     return bytes != nullptr && std::strcmp (juce::String::fromUTF8 (bytes).toRawUTF8(), bytes) == 0;
 }
 
-juce::File FileNames::fromNativePath (const char* bytes, const juce::File& relativeTo)
+juce::File FileNames::fromNativePath (const char* bytes)
 {
-    if (bytes == nullptr || *bytes == 0 || ! isUtf8 (bytes))
+    if (bytes == nullptr || ! isUtf8 (bytes))
         return {};
 
     const auto path = juce::String::fromUTF8 (bytes);
-
-    if (isAbsolutePath (path))
-        return juce::File (path);
-
-    const auto& base = relativeTo.getFullPathName();
-
-    if (! isAbsolutePath (base))
-        return {};
-
-    // Built as one absolute path, so that "." and ".." pieces are resolved and a
-    // leading "~" stays an ordinary character, as the kernel reads it.
-    return juce::File (base + "/" + path);
+    return isAbsolutePath (path) ? juce::File (path) : juce::File();
 }
 } // namespace vorel

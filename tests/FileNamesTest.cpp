@@ -40,29 +40,16 @@ TEST (FileNames, OnlyAPathFromTheRootIsAbsolute)
         EXPECT_EQ (FileNames::isAbsolutePath (c.path), c.absolute) << c.path;
 }
 
-TEST (FileNames, APathFromTheSystemIsTakenAsTheKernelReadsIt)
+TEST (FileNames, AnAbsolutePathFromTheSystemIsTakenAsItStands)
 {
-    const juce::File base ("/work/here");
+    for (const char* path : { "/abs/file.png", "/abs/~x/caf\xc3\xa9.png", "/" })
+        EXPECT_EQ (FileNames::fromNativePath (path).getFullPathName(), juce::String::fromUTF8 (path)) << path;
 
-    struct Case { const char* bytes; const char* expected; };
-    const Case cases[] = {
-        { "/abs/file.png", "/abs/file.png" },
-        { "out.png", "/work/here/out.png" },
-        { "~out.png", "/work/here/~out.png" },
-        { "~/out.png", "/work/here/~/out.png" },
-        { "sub/../b.png", "/work/here/b.png" },
-        { "./c.png", "/work/here/c.png" },
-        { "caf\xc3\xa9.png", "/work/here/caf\xc3\xa9.png" },
-    };
-
-    for (const auto& c : cases)
-        EXPECT_EQ (FileNames::fromNativePath (c.bytes, base).getFullPathName(), juce::String::fromUTF8 (c.expected)) << c.bytes;
-
-    // Bytes a String cannot hold would name their U+FFFD twin; there is no file for them.
-    const char* const noPaths[] = { "/tmp/st\xffte", "caf\xe9.png", "/tmp/\xc0\xaf", "", nullptr };
+    // Bytes a String cannot hold would name their U+FFFD twin, and a relative
+    // path is the system's to resolve: there is no file for either.
+    const char* const noPaths[] = { "/tmp/st\xffte", "caf\xe9.png", "/tmp/\xc0\xaf", "", nullptr,
+                                    "out.png", "~out.png", "~/out.png", "sub/../b.png", "./c.png" };
 
     for (const char* bytes : noPaths)
-        EXPECT_EQ (FileNames::fromNativePath (bytes, base), juce::File()) << (bytes == nullptr ? "null" : bytes);
-
-    EXPECT_EQ (FileNames::fromNativePath ("relative"), juce::File());
+        EXPECT_EQ (FileNames::fromNativePath (bytes), juce::File()) << (bytes == nullptr ? "null" : bytes);
 }
