@@ -1,7 +1,7 @@
 #include "core/FileReplacement.h"
 
 #include <cerrno>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,6 +9,7 @@
 
 #include "core/FileNames.h"
 #include "core/RegularFile.h"
+#include "core/WalkedPath.h"
 
 namespace vorel
 {
@@ -21,20 +22,109 @@ constexpr int maxNameAttempts = 100;
 // read for the rest, less the process's umask.
 constexpr mode_t newFileMode = 0644;
 
-// True when the file holds exactly the bytes: a full disk or a size limit can cut
-// a write short without any call reporting it.
-bool holdsExactly (const juce::File& file, const void* data, size_t numBytes)
+// The umask does not change by being read here: umask() itself would set it,
+// for a moment, for every thread of the host.
+mode_t currentUmask()
 {
-    const auto written = RegularFile::read (file, numBytes);
+    constexpr mode_t usual = 022;
+    const auto status = RegularFile::read (juce::String ("/proc/self/status"), 64 * 1024);
 
-    return written.has_value() && written->getSize() == numBytes
-           && (numBytes == 0 || std::memcmp (written->getData(), data, numBytes) == 0);
+    if (! status.has_value())
+        return usual;
+
+    const auto line = status->toString().fromFirstOccurrenceOf ("\nUmask:", false, false)
+                          .upToFirstOccurrenceOf ("\n", false, false).trim();
+
+    if (line.isEmpty() || ! line.containsOnly ("01234567"))
+        return usual;
+
+    return static_cast<mode_t> (std::strtol (line.toRawUTF8(), nullptr, 8)) & 0777;
 }
 
-// An open temporary file beside the target, removed unless it is renamed.
+juce::String systemReason (int error)
+{
+    return juce::String (std::strerror (error)).toLowerCase();
+}
+
+bool failed (juce::String* why, const juce::String& reason)
+{
+    if (why != nullptr)
+        *why = reason;
+
+    return false;
+}
+
+// The replaced file's owner and group, where this process may give them, then
+// its mode; the set-id bits and the permissions of an owner or group that could
+// not be kept are not handed to whoever has the file instead.
+bool takeOwnerAndMode (int fd, const struct stat& replaced)
+{
+    auto mode = replaced.st_mode & 07777;
+    bool ownerKept = true, groupKept = true;
+
+    if (::fchown (fd, replaced.st_uid, replaced.st_gid) != 0)
+    {
+        ownerKept = replaced.st_uid == ::geteuid();
+        groupKept = ::fchown (fd, static_cast<uid_t> (-1), replaced.st_gid) == 0;
+    }
+
+    if (! ownerKept)
+        mode &= ~static_cast<mode_t> (S_ISUID);
+
+    if (! groupKept)
+        mode &= ~static_cast<mode_t> (S_IRWXG | S_ISGID);
+
+    return ::fchmod (fd, mode) == 0;
+}
+
+// True when the open file holds exactly the bytes.
+bool holdsExactly (int fd, const void* data, size_t numBytes)
+{
+    struct stat info {};
+
+    if (::fstat (fd, &info) != 0 || static_cast<unsigned long long> (info.st_size) != numBytes)
+        return false;
+
+    char chunk[16384];
+    const auto* expected = static_cast<const char*> (data);
+
+    for (size_t offset = 0; offset < numBytes;)
+    {
+        const auto wanted = juce::jmin (sizeof (chunk), numBytes - offset);
+        const auto got = ::pread (fd, chunk, wanted, static_cast<off_t> (offset));
+
+        if (got < 0 && errno == EINTR)
+            continue;
+
+        if (got <= 0 || std::memcmp (chunk, expected + offset, static_cast<size_t> (got)) != 0)
+            return false;
+
+        offset += static_cast<size_t> (got);
+    }
+
+    return true;
+}
+
+// A rename or a new name is on the disk only once its folder is: flushed after
+// the file itself. A file system that cannot flush a folder says EINVAL, and a
+// folder this process may write but not read cannot be opened to flush it.
+bool syncFolder (int folder, juce::String* why)
+{
+    const auto fd = ::openat (folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+
+    if (fd < 0)
+        return true;
+
+    const auto synced = ::fsync (fd) == 0 || errno == EINVAL;
+    const auto error = errno;
+    ::close (fd);
+    return synced || failed (why, "its folder could not be flushed to the disk (" + systemReason (error) + ")");
+}
+
+// An open temporary file in the target's folder, removed unless it is renamed.
 struct Aside
 {
-    explicit Aside (const juce::File& folder)
+    explicit Aside (int folderToUse) : folder (folderToUse)
     {
         juce::Random random;
 
@@ -42,24 +132,23 @@ struct Aside
         {
             // A short name of a fixed length, whatever the target's, so that a target
             // whose name takes the whole of what the folder allows can be saved too.
-            file = FileNames::childOf (folder, ".vexa-" + juce::String::toHexString (random.nextInt64()).paddedLeft ('0', 16));
-
-            if (file == juce::File())
-                return;
-
-            fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, newFileMode);
+            name = ".vexa-" + juce::String::toHexString (random.nextInt64()).paddedLeft ('0', 16).toStdString();
+            fd = ::openat (folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
 
             if (fd < 0 && errno != EEXIST)
-                return;
+                break;
         }
+
+        if (fd < 0)
+            name.clear();
     }
 
     ~Aside()
     {
         closeFile();
 
-        if (! renamed && file != juce::File())
-            ::unlink (file.getFullPathName().toRawUTF8());
+        if (! renamed && ! name.empty())
+            ::unlinkat (folder, name.c_str(), 0);
     }
 
     Aside (const Aside&) = delete;
@@ -72,49 +161,103 @@ struct Aside
         return closed;
     }
 
-    juce::File file;
+    const int folder;
+    std::string name;
     int fd = -1;
     bool renamed = false;
 };
+
+juce::String refusalOf (const juce::File& path, const WalkedPath& target)
+{
+    if (! FileNames::isAbsolutePath (path.getFullPathName()))
+        return "it is not a path from the root";
+
+    if (! target.ok())
+        return target.why();
+
+    const juce::String it (target.lastPieceWasLink() ? "it is a link to " : "it is ");
+
+    if (target.name().empty() || target.isFolder())
+        return it + "a folder";
+
+    if (target.exists() && ! target.isRegular())
+        return it + WalkedPath::describe (target.info().st_mode);
+
+    if (! target.exists() && target.lastPieceWasLink())
+        return "it is a link that leads nowhere";
+
+    return {};
+}
 } // namespace
 
-bool FileReplacement::replaceWith (const juce::File& path, const void* data, size_t numBytes)
+juce::String FileReplacement::whyNotReplaceable (const juce::File& path)
 {
-    if (data == nullptr && numBytes > 0)
-        return false;
-
-    // Through a link, the linked file is what gets the content, so the link stays.
-    const auto target = RegularFile::replacementTarget (path);
-
-    if (target == juce::File())
-        return false;
-
-    Aside aside (target.getParentDirectory());
-
-    if (aside.fd < 0 || ! RegularFile::writeAll (aside.fd, data, numBytes))
-        return false;
-
-    // The replaced file keeps who may read and write it: a settings file or a
-    // preset kept private stays private.
-    struct stat info {};
-
-    if (::stat (target.getFullPathName().toRawUTF8(), &info) == 0 && ::fchmod (aside.fd, info.st_mode & 07777) != 0)
-        return false;
-
-    if (! aside.closeFile() || ! holdsExactly (aside.file, data, numBytes))
-        return false;
-
-    aside.renamed = std::rename (aside.file.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
-    return aside.renamed;
+    return refusalOf (path, WalkedPath (path.getFullPathName()));
 }
 
-bool FileReplacement::replaceWith (const juce::File& path, const juce::MemoryBlock& content)
+bool FileReplacement::replaceWith (const juce::File& path, const void* data, size_t numBytes, juce::String* why)
 {
-    return replaceWith (path, content.getData(), content.getSize());
+    if (data == nullptr && numBytes > 0)
+        return failed (why, "there is nothing to write");
+
+    // Through a link, the linked file is what gets the content, so the link stays.
+    const WalkedPath target (path.getFullPathName());
+
+    if (const auto refusal = refusalOf (path, target); refusal.isNotEmpty())
+        return failed (why, refusal);
+
+    Aside aside (target.folder());
+
+    if (aside.fd < 0)
+        return failed (why, "no file can be made in its folder (" + systemReason (errno) + ")");
+
+    if (target.exists() && ! takeOwnerAndMode (aside.fd, target.info()))
+        return failed (why, "the new file cannot take the old one's permissions (" + systemReason (errno) + ")");
+
+    if (! RegularFile::writeAll (aside.fd, data, numBytes))
+        return failed (why, systemReason (errno));
+
+    if (! target.exists() && ::fchmod (aside.fd, newFileMode & ~currentUmask()) != 0)
+        return failed (why, systemReason (errno));
+
+    if (::fsync (aside.fd) != 0)
+        return failed (why, "it could not be flushed to the disk (" + systemReason (errno) + ")");
+
+    if (! holdsExactly (aside.fd, data, numBytes))
+        return failed (why, "what was written does not read back whole");
+
+    if (! aside.closeFile())
+        return failed (why, systemReason (errno));
+
+    if (::renameat (target.folder(), aside.name.c_str(), target.folder(), target.name().c_str()) != 0)
+        return failed (why, systemReason (errno));
+
+    aside.renamed = true;
+    return syncFolder (target.folder(), why);
+}
+
+bool FileReplacement::replaceWith (const juce::File& path, const juce::MemoryBlock& content, juce::String* why)
+{
+    return replaceWith (path, content.getData(), content.getSize(), why);
 }
 
 bool FileReplacement::createIfVacant (const juce::File& path)
 {
-    return RegularFile::isVacant (path.getFullPathName()) && replaceWith (path, nullptr, 0);
+    if (! FileNames::isAbsolutePath (path.getFullPathName()))
+        return false;
+
+    const WalkedPath place (path.getFullPathName(), WalkedPath::keepingLastLink());
+
+    if (place.exists() || place.name().empty())
+        return false;
+
+    // Exclusive: whatever is there by now, even a link that leads nowhere, stays.
+    const auto fd = place.open (O_WRONLY | O_CREAT | O_EXCL, newFileMode);
+
+    if (fd < 0)
+        return false;
+
+    const auto synced = ::fsync (fd) == 0;
+    return (::close (fd) == 0) && synced && syncFolder (place.folder(), nullptr);
 }
 } // namespace vorel

@@ -6,30 +6,42 @@ namespace vorel
 {
 // Replaces a file's content with a complete new one, or leaves it alone.
 //
-// The content goes to a hidden temporary file beside the target first, under a
-// short name of its own (so a target of any name its folder takes can be saved),
-// and is read back before it takes the target's place: a full disk or a
-// file-size limit can cut a write short without any call reporting it, so only
-// a byte-for-byte match counts. It takes the target's permission bits, so a
-// file kept private stays private. Readers of the target, in this or any other
-// process, only ever see the old file or the new one.
+// The content goes to a temporary file beside the target first, under a short
+// hidden name of its own (so a target of any name its folder takes can be
+// saved). That file is private from the moment it exists: it is made readable
+// by its owner only, and, replacing a file, takes that file's owner and group
+// (where this process may give them) and then its mode before the first byte is
+// written, so a file kept private stays private and a file that root saves for a
+// user stays the user's. Its bytes are flushed to the disk and read back (a full
+// disk or a file-size limit can cut a write short without any call reporting
+// it) before it takes the target's place, and the folder is flushed after the
+// rename, so neither a crash nor a power cut leaves an empty or partial file
+// where the old one was. Readers of the target, in this or any other process,
+// only ever see the old file or the new one.
 //
-// A path that is a link keeps its link and the linked file gets the content,
-// so a settings file kept elsewhere (as dotfile managers arrange) stays the one
-// the link names. A path that names anything but a regular file, a link to one
-// or nothing yet (a folder, a pipe, a device) is left as it is, and the
-// replacement fails.
+// The path is walked as the system walks it (WalkedPath): a link keeps its link
+// and the linked file gets the content, so a settings file kept elsewhere (as
+// dotfile managers arrange) stays the one the link names, but only a link the
+// kernel's link protection lets this process follow. A path that names anything
+// but a regular file, a link to one or nothing yet (a folder, a pipe, a device,
+// a link that leads nowhere) is left as it is, and the replacement fails.
 class FileReplacement
 {
 public:
-    // True when the file at path now holds exactly the content; on false it is
-    // as it was and no temporary file is left.
-    static bool replaceWith (const juce::File& path, const void* data, size_t numBytes);
-    static bool replaceWith (const juce::File& path, const juce::MemoryBlock& content);
+    // True when the file at path now holds exactly the content. On false, why
+    // (when given) says why, with the system's reason where it gave one, and the
+    // file is as it was, unless only the final flush of its folder failed.
+    static bool replaceWith (const juce::File& path, const void* data, size_t numBytes, juce::String* why = nullptr);
+    static bool replaceWith (const juce::File& path, const juce::MemoryBlock& content, juce::String* why = nullptr);
 
-    // Makes an empty file where nothing at all is (RegularFile::isVacant); a link,
-    // even one that leads nowhere, a pipe or a folder is left as it is. True when
-    // the file was made.
+    // Why a replacement at path is refused before anything is written ("it is a
+    // folder", "it is a link to a device"...); empty when it would go ahead.
+    static juce::String whyNotReplaceable (const juce::File& path);
+
+    // Makes an empty file where nothing at all is, in one step that fails if
+    // anything is there by then: a file written meanwhile by another process is
+    // never replaced, and a link, even one that leads nowhere, a pipe or a folder
+    // is left as it is. True when the file was made.
     static bool createIfVacant (const juce::File& path);
 };
 } // namespace vorel

@@ -7,18 +7,19 @@
 
 namespace vorel
 {
-// What a path names, and the reading and replacing of the files the program
-// keeps by path: settings, presets and the news cache. Only a regular file, or
-// a link to one, is ever opened. Anything else there (a pipe, a socket, a
-// device, a folder) reads as a file the caller refuses and is left as it is:
-// opening a pipe waits for a writer that may never come, with the host waiting
-// behind it, and opening a device may act on it.
+// What a path names, and the reading of the files the program keeps by path:
+// settings, presets and the news cache. Every path is walked as the system walks
+// it (WalkedPath), a link followed only where the kernel's link protection lets
+// this process follow it. Only a regular file, or a link to one, is ever opened.
+// Anything else there (a pipe, a socket, a device, a folder) reads as a file the
+// caller refuses and is left as it is: opening a pipe waits for a writer that may
+// never come, with the host waiting behind it, and opening a device may act on it.
 class RegularFile
 {
 public:
     enum class Kind
     {
-        missing,    // nothing there, a dangling link or a loop of links
+        missing,    // nothing there, a dangling link, a loop of links or a link not followed
         regular,
         folder,
         other       // a pipe, socket or device
@@ -31,10 +32,6 @@ public:
     static bool isRegular (const juce::String& path) { return kindOf (path) == Kind::regular; }
     static bool isRegular (const juce::File& file) { return kindOf (file) == Kind::regular; }
 
-    // True when nothing at all is at the path, not even a link that leads nowhere:
-    // the only place a file or folder is ever made.
-    static bool isVacant (const juce::String& path);
-
     // The absolute path with every link and "." or ".." piece resolved; empty when
     // the path does not start at the root, names nothing, or resolves to bytes
     // that are not UTF-8.
@@ -45,15 +42,10 @@ public:
     // current folder), then its last piece joined to that folder as a name, so a
     // link there stays a link. A path whose last piece is no name ("..", or a
     // trailing "/") names the folder it resolves to. Nothing, with why, when the
-    // path is empty, its folder cannot be resolved (it is missing, or the current
-    // folder was deleted), is no folder, or resolves to bytes that are not UTF-8.
+    // path is empty, its folder cannot be resolved (it is missing, the current
+    // folder was deleted, a link on the way may not be followed), is no folder,
+    // or resolves to bytes that are not UTF-8.
     static juce::File resolve (const juce::String& path, juce::String* why = nullptr);
-
-    // What a link's text names, read as the system reads it: from the link's own
-    // (resolved) folder unless it starts at the root, its folder part resolved and
-    // its last piece joined as a name, so it may name nothing yet. Nothing when the
-    // path is no link, its text is not UTF-8, or its folder cannot be resolved.
-    static juce::File linkTarget (const juce::File& link);
 
     // True when both paths name one existing file (the same device and inode),
     // whichever links or ".." pieces lead to it.
@@ -63,19 +55,17 @@ public:
     // without blocking and checked again once open, so what is read is a regular
     // file even if the path changed in between. Nothing when the path names
     // anything else, cannot be read, or holds more than maxBytes (read no
-    // further than one byte past that); why, when given, then says which.
-    static std::optional<juce::MemoryBlock> read (const juce::File& file, size_t maxBytes, juce::String* why = nullptr);
+    // further than one byte past that); why, when given, then says which. The
+    // path is never read as text: a ".." after a link climbs from where the link
+    // leads.
+    static std::optional<juce::MemoryBlock> read (const juce::String& path, size_t maxBytes, juce::String* why = nullptr);
+    static std::optional<juce::MemoryBlock> read (const juce::File& file, size_t maxBytes, juce::String* why = nullptr)
+    {
+        return read (file.getFullPathName(), maxBytes, why);
+    }
 
     // Writes every byte to an open descriptor, through short writes and
-    // interruptions; false when the system refuses one.
+    // interruptions; false, with errno set, when the system refuses one.
     static bool writeAll (int fd, const void* data, size_t numBytes);
-
-    // The file a save must replace to give the path new content: the path itself
-    // when it is a regular file or names nothing yet; the final target of a link
-    // to a regular file, since a rename onto the link would put a file of its own
-    // in the link's place and leave the linked file behind. Nothing for anything
-    // else: a folder, pipe, socket or device, a link to one, a dangling link;
-    // why, when given, then says which.
-    static juce::File replacementTarget (const juce::File& file, juce::String* why = nullptr);
 };
 } // namespace vorel

@@ -1,15 +1,16 @@
 #include "core/SettingsStore.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/FileNames.h"
 #include "core/FileReplacement.h"
 #include "core/RegularFile.h"
 #include "core/ScrambledText.h"
 #include "core/SettingsKeys.h"
+#include "core/UserFolders.h"
+#include "core/WalkedPath.h"
 #include "core/XmlAttributeList.h"
 #include "core/XmlReader.h"
 #include "core/XmlWriter.h"
@@ -21,11 +22,12 @@ namespace
 constexpr vorel::ScrambledText presetsSubPath { "/Presets/" };
 static_assert (presetsSubPath.length() == 9);
 
-// Links to links are followed this far and no further, so a loop of links ends.
-constexpr int maxLinkHops = 16;
-
 // Far more than the few lines xdg-user-dirs writes; a larger file is not read.
 constexpr size_t maxUserDirsBytes = 16 * 1024;
+
+// The maker's folders are made as mkdir makes a folder: the umask decides who
+// else may read them.
+constexpr mode_t makersFolderMode = 0777;
 
 bool isUsableBase (const juce::File& folder)
 {
@@ -45,16 +47,64 @@ juce::File below (const juce::File& folder, const juce::String& subPath)
     return folder == juce::File() ? juce::File() : juce::File (folder.getFullPathName() + subPath);
 }
 
-// The documents folder that xdg-user-dirs records in the user's
-// ~/.config/user-dirs.dirs ("XDG_DOCUMENTS_DIR="$HOME/Documents""), when it
-// records one that exists; nothing otherwise. The format allows only a path
-// from $HOME or from the root, so any other value is passed over. The file is
-// read as any other by path: only when it is a regular file, never blocking,
-// and only when it is small.
+// The value of one XDG_DOCUMENTS_DIR line of user-dirs.dirs, read as
+// xdg-user-dir reads it (the file is shell text): a quoted path that starts
+// with "$HOME" or at the root, a backslash taking the character after it as it
+// stands. Empty for a line of any other form.
+juce::String documentsValueOf (const juce::String& line, const juce::File& home)
+{
+    auto rest = line.trimStart();
+
+    if (! rest.startsWith ("XDG_DOCUMENTS_DIR"))
+        return {};
+
+    rest = rest.substring (17).trimStart();
+
+    if (! rest.startsWithChar ('=') || ! (rest = rest.substring (1).trimStart()).startsWithChar ('"'))
+        return {};
+
+    rest = rest.substring (1);
+    juce::String path;
+
+    if (rest.startsWith ("$HOME") && (rest[5] == '/' || rest[5] == '"'))
+    {
+        path = home.getFullPathName();
+        rest = rest.substring (5);
+    }
+    else if (! rest.startsWithChar ('/'))
+    {
+        return {};
+    }
+
+    for (auto p = rest.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        auto c = *p;
+
+        if (c == '"')
+            return path;
+
+        if (c == '\\' && ! (p + 1).isEmpty())
+            c = *++p;
+
+        path += juce::String::charToString (c);
+    }
+
+    return {};
+}
+
+// The documents folder that xdg-user-dirs records in the user's user-dirs.dirs
+// ("XDG_DOCUMENTS_DIR="$HOME/Documents""), from $XDG_CONFIG_HOME or else
+// ~/.config, when it records one that exists (the last line wins, as in the
+// shell); nothing otherwise. The file is read as any other by path: only when
+// it is a regular file, never blocking, and only when it is small.
 juce::File documentsFromUserDirs (const juce::File& home)
 {
-    const auto bytes = vorel::RegularFile::read (juce::File (home.getFullPathName() + "/.config/user-dirs.dirs"),
-                                                 maxUserDirsBytes);
+    const auto config = vorel::UserFolders::configHome();
+
+    if (config.isEmpty())
+        return {};
+
+    const auto bytes = vorel::RegularFile::read (config + "/user-dirs.dirs", maxUserDirsBytes);
 
     if (! bytes.has_value())
         return {};
@@ -66,32 +116,18 @@ juce::File documentsFromUserDirs (const juce::File& home)
 
     juce::StringArray lines;
     lines.addLines (juce::String::fromUTF8 (text.c_str()));
+    juce::String path;
 
     for (const auto& line : lines)
-    {
-        const auto assignment = line.trimStart();
-
-        if (! assignment.startsWith ("XDG_DOCUMENTS_DIR="))
-            continue;
-
-        const auto value = assignment.fromFirstOccurrenceOf ("=", false, false).trim().unquoted();
-        juce::String path;
-
-        if (value == "$HOME" || value.startsWith ("$HOME/"))
-            path = home.getFullPathName() + value.substring (5);
-        else if (vorel::FileNames::isAbsolutePath (value))
+        if (const auto value = documentsValueOf (line, home); value.isNotEmpty())
             path = value;
-        else
-            continue;
 
-        // Resolved by the system, so a ".." after a link climbs from where the link leads.
-        const auto folder = vorel::RegularFile::canonicalPath (path);
+    if (path.isEmpty())
+        return {};
 
-        if (folder.isNotEmpty() && vorel::RegularFile::kindOf (folder) == vorel::RegularFile::Kind::folder)
-            return juce::File (folder);
-    }
-
-    return {};
+    // Walked by the system's rules, so a ".." after a link climbs from where the link leads.
+    const vorel::WalkedPath folder (path);
+    return folder.isFolder() ? folder.file() : juce::File();
 }
 } // namespace
 
@@ -106,18 +142,16 @@ SettingsStore::~SettingsStore() = default;
 //==============================================================================
 // There is no folder that every user of the machine can write (the system-wide
 // documents location is not writable by users), so the maker's folder lives in
-// the user's own documents. Without a home (no HOME from the root) the base is
-// the temporary folder: the maker's folder must never land at the top of the
-// filesystem, nor wherever the host happens to run.
+// the user's own documents. Without a home (no HOME from the root that names a
+// folder) the base is a folder of the user's own in the temporary folder: the
+// maker's folder must never land at the top of the filesystem, nor wherever the
+// host happens to run, nor anywhere another user could have prepared.
 juce::File SettingsStore::getDocumentsBase()
 {
-    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto home = vorel::UserFolders::home();
 
     if (! isUsableBase (home))
-    {
-        const auto temp = vorel::FileNames::childOf (juce::File::getSpecialLocation (juce::File::tempDirectory), "Documents");
-        return isUsableBase (temp.getParentDirectory()) ? temp : juce::File ("/tmp/Documents");
-    }
+        return vorel::UserFolders::privateTemporary ("Documents-" + juce::String (static_cast<juce::int64> (::geteuid())));
 
     const auto documents = documentsFromUserDirs (home);
 
@@ -127,45 +161,22 @@ juce::File SettingsStore::getDocumentsBase()
     return juce::File (home.getFullPathName() + "/Documents");
 }
 
-// Resolved by the system (every link, with whatever ".." its text holds), and
-// created only where nothing is: where the path names nothing, or where a link
-// that leads nowhere yet points (read as the system reads its text). A file or
-// a pipe in a folder's place is left alone and the folder is not had, so nothing
-// is read or written where the user did not put it. Neither is a folder whose
-// path is not UTF-8, which a juce::String would name as a twin with U+FFFD.
+// Walked as the system walks it (every link, with whatever ".." its text holds,
+// where the kernel's link protection lets it be followed), and every folder
+// missing on the way made: where the path names nothing, and where a link
+// leads nowhere yet. A file or a pipe in a folder's place is left alone and the
+// folder is not had, so nothing is read or written where the user did not put
+// it. Neither is a folder whose path is not UTF-8, which a juce::String would
+// name as a twin with U+FFFD.
 juce::File SettingsStore::resolveOrCreateFolder (juce::File folder)
 {
-    for (int hop = 0; hop < maxLinkHops; ++hop)
-    {
-        const auto& path = folder.getFullPathName();
+    const auto& path = folder.getFullPathName();
 
-        if (! vorel::FileNames::isAbsolutePath (path))
-            return {};
+    if (! vorel::FileNames::isAbsolutePath (path))
+        return {};
 
-        if (vorel::RegularFile::kindOf (path) == vorel::RegularFile::Kind::missing)
-        {
-            if (! vorel::RegularFile::isVacant (path))
-            {
-                folder = vorel::RegularFile::linkTarget (folder);
-                continue;
-            }
-
-            // Made inside its resolved (or newly made) parent.
-            folder = vorel::FileNames::childOf (resolveOrCreateFolder (folder.getParentDirectory()), folder.getFileName());
-
-            if (folder == juce::File() || (::mkdir (folder.getFullPathName().toRawUTF8(), 0777) != 0 && errno != EEXIST))
-                return {};
-        }
-
-        const auto canonical = vorel::RegularFile::canonicalPath (folder.getFullPathName());
-
-        if (canonical.isEmpty() || vorel::RegularFile::kindOf (canonical) != vorel::RegularFile::Kind::folder)
-            return {};
-
-        return juce::File (canonical);
-    }
-
-    return {};
+    const vorel::WalkedPath walked (path, vorel::WalkedPath::makingFolders (makersFolderMode));
+    return walked.isFolder() ? walked.file() : juce::File();
 }
 
 juce::File SettingsStore::getRootFolder() const

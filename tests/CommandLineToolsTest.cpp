@@ -280,6 +280,7 @@ TEST_F (SnapshotCommandLine, ReadsAStateFromAPipeAndWritesToANameThatBeginsWithA
 TEST_F (ToolPaths, ArgumentsThatNameNoUsablePathAreRefused)
 {
     struct Case { const char* tool; std::vector<std::string> args; bool inDeletedFolder; std::string says; };
+    const auto here = folder.getFullPathName().toStdString();
     const Case cases[] = {
         { VEXA_ARTWORK_TOOL, { "write", "" }, false, "the resources folder \"\": an empty path names no file" },
         { VEXA_ARTWORK_TOOL, { "check", "" }, false, "the resources folder \"\": an empty path names no file" },
@@ -291,9 +292,10 @@ TEST_F (ToolPaths, ArgumentsThatNameNoUsablePathAreRefused)
         { VEXA_SNAPSHOT_TOOL, { "--state", "preset.qmp", "--output", "/dev/full" }, true,
           "--state \"preset.qmp\": the current folder cannot be resolved" },
         { VEXA_RENDER_TOOL, renderArguments ({ "--output", "out.wav" }), true, "--output \"out.wav\": the current folder cannot be resolved" },
-        { VEXA_RENDER_TOOL, renderArguments ({ "--output", "absent/out.wav" }), false, "--output \"absent/out.wav\": there is no folder absent" },
-        { VEXA_SNAPSHOT_TOOL, { "--output", "tool.out/shot.png" }, false, "--output \"tool.out/shot.png\": tool.out is not a folder" },
-        { VEXA_SNAPSHOT_TOOL, { "--output", "tool.out/../shot.png" }, false, "\"tool.out/..\" cannot be resolved (Not a directory)" },
+        { VEXA_RENDER_TOOL, renderArguments ({ "--output", "absent/out.wav" }), false,
+          "--output \"absent/out.wav\": there is no folder " + here + "/absent" },
+        { VEXA_SNAPSHOT_TOOL, { "--output", "tool.out/shot.png" }, false, "--output \"tool.out/shot.png\": " + here + "/tool.out is not a folder" },
+        { VEXA_SNAPSHOT_TOOL, { "--output", "tool.out/../shot.png" }, false, "--output \"tool.out/../shot.png\": " + here + "/tool.out is not a folder" },
     };
 
     ASSERT_TRUE (folder.getChildFile ("tool.out").replaceWithText ("a file, not a folder"));
@@ -347,17 +349,20 @@ TEST_F (ToolPaths, OutputsReplaceOnlyAFileAndKeepALink)
         SCOPED_TRACE (tool.name);
         const testing_helpers::PipeWatch watch ({ pipe }, 60000);
 
-        for (const auto* refused : { "fifo", "nulldev" })
+        struct Refused { const char* name; const char* why; };
+
+        for (const auto& refused : { Refused { "fifo", "it is a pipe" }, Refused { "nulldev", "it is a device" } })
         {
-            if (juce::String (refused) == "nulldev" && ! asRoot)
+            if (juce::String (refused.name) == "nulldev" && ! asRoot)
                 continue;
 
             auto args = tool.before;
-            args.push_back (refused);
+            args.push_back (refused.name);
             const auto run = runTool (tool.path, args, folder);
 
-            EXPECT_NE (run.status, 0) << refused;
-            EXPECT_TRUE (run.errors.contains ("cannot be replaced: it is neither a file nor a link to one")) << refused << ": " << run.errors;
+            EXPECT_NE (run.status, 0) << refused.name;
+            EXPECT_TRUE (run.errors.contains (juce::String ("cannot be replaced: ") + refused.why + " (only a file, or a link to one, is)"))
+                << refused.name << ": " << run.errors;
         }
 
         EXPECT_TRUE (testing_helpers::isPipe (pipe));
@@ -420,7 +425,7 @@ TEST_F (ToolPaths, ThePlugInLoadsAndDrawsWithAHomeOfATilde)
 
     EXPECT_EQ (run.status, 0) << run.errors;
     EXPECT_TRUE (folder.getChildFile ("shot.png").existsAsFile());
-    EXPECT_TRUE (temp.getChildFile ("Documents/Quillmoor/Settings").isDirectory());
+    EXPECT_TRUE (temp.getChildFile ("Documents-" + juce::String (static_cast<int> (geteuid())) + "/Quillmoor/Settings").isDirectory());
 }
 
 // A state from a pipe that never ends: only a read that stops at the largest

@@ -117,29 +117,37 @@ TEST_F (RegularFileTest, AFileLargerThanTheLimitIsRefusedAndOneAtTheLimitIsRead)
     }
 }
 
-TEST_F (RegularFileTest, AReplacementGoesToWhatALinkNamesOrIsRefused)
+// What a save would replace is said before anything is written, in words.
+TEST_F (RegularFileTest, AReplacementIsRefusedWhereThereIsNoFileToReplaceAndSaysWhatIsThere)
 {
-    struct Case { const char* name; juce::File target; };
+    ASSERT_TRUE (link ("/dev/null", "link to a device"));
+
+    struct Case { const char* name; const char* why; };
     const Case cases[] = {
-        { "file", file },
-        { "absent", child ("absent") },
-        { "relative link", file },
-        { "absolute link", file },
-        { "link to a link", file },
-        { "tilde link", child ("~user") },
-        { "sub", {} },
-        { "link to a folder", {} },
-        { "pipe", {} },
-        { "link to a pipe", {} },
-        { "dangling link", {} },
-        { "loop a", {} },
+        { "file", "" },
+        { "absent", "" },
+        { "relative link", "" },
+        { "absolute link", "" },
+        { "link to a link", "" },
+        { "tilde link", "" },
+        { "sub", "it is a folder" },
+        { "link to a folder", "it is a link to a folder" },
+        { "pipe", "it is a pipe" },
+        { "link to a pipe", "it is a link to a pipe" },
+        { "link to a device", "it is a link to a device" },
+        { "dangling link", "it is a link that leads nowhere" },
+        { "loop a", "too many links" },
+        { "file/deeper", "is not a folder" },
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (RegularFile::replacementTarget (child (c.name)), c.target) << c.name;
+    {
+        const auto why = FileReplacement::whyNotReplaceable (child (c.name));
+        EXPECT_TRUE (juce::String (c.why).isEmpty() ? why.isEmpty() : why.contains (c.why)) << c.name << ": " << why;
+    }
 
-    EXPECT_EQ (RegularFile::replacementTarget (child ("file/deeper")), juce::File());
-    EXPECT_EQ (RegularFile::replacementTarget (juce::File()), juce::File());
+    EXPECT_EQ (FileReplacement::whyNotReplaceable (juce::File ("/dev/null")), "it is a device");
+    EXPECT_EQ (FileReplacement::whyNotReplaceable (juce::File()), "it is not a path from the root");
 }
 
 // A settings file kept elsewhere by a dotfile manager stays linked: the file
@@ -149,7 +157,7 @@ TEST_F (RegularFileTest, ReplacingThroughALinkKeepsTheLinkAndWritesTheFileItName
     for (const char* name : { "relative link", "absolute link", "link to a link", "tilde link" })
     {
         const auto path = child (name);
-        const auto target = RegularFile::replacementTarget (path);
+        const juce::File target (RegularFile::canonicalPath (path.getFullPathName()));
         const juce::String content = juce::String ("new content via ") + name;
 
         ASSERT_TRUE (FileReplacement::replaceWith (path, content.toRawUTF8(), content.getNumBytesAsUTF8())) << name;
@@ -257,7 +265,7 @@ TEST_F (RegularFileTest, APathResolvesAsTheSystemReadsIt)
         { "", "an empty path names no file" },
         { base + "/absent/out.wav", "there is no folder " + base + "/absent" },
         { base + "/file/out.wav", base + "/file is not a folder" },
-        { base + "/dangling link/", "cannot be resolved" },
+        { base + "/dangling link/", "there is no folder " + canonical + "/gone" },
     };
 
     for (const auto& r : refusals)

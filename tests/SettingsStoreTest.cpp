@@ -26,6 +26,12 @@ juce::File home()
     return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
 }
 
+// The folder of its own that a user without a home gets in the temporary folder.
+juce::String privateDocuments()
+{
+    return "Documents-" + juce::String (static_cast<int> (geteuid()));
+}
+
 juce::File makerFolder()
 {
     return home().getChildFile ("Documents/Quillmoor");
@@ -1023,7 +1029,7 @@ TEST_F (SettingsStoreTest, AHomeThatDoesNotStartAtTheRootIsNoHome)
     {
         const ScopedEnv env ("HOME", badHome);
         EXPECT_EQ (juce::File::getSpecialLocation (juce::File::userHomeDirectory), juce::File()) << "HOME=" << badHome;
-        EXPECT_EQ (SettingsStore::getDocumentsBase(), temp.getChildFile ("Documents")) << "HOME=" << badHome;
+        EXPECT_EQ (SettingsStore::getDocumentsBase(), temp.getChildFile (privateDocuments())) << "HOME=" << badHome;
     }
 
     temp.deleteRecursively();
@@ -1036,7 +1042,7 @@ TEST_F (SettingsStoreTest, AHomeOfATildeIsNoHomeAndNoCrash)
 {
     const auto temp = juce::File::createTempFile ("vexa-temp");
     ASSERT_TRUE (temp.createDirectory());
-    const auto expected = temp.getChildFile ("Documents/Quillmoor/Settings").getFullPathName().toStdString();
+    const auto expected = temp.getChildFile (privateDocuments() + "/Quillmoor/Settings").getFullPathName().toStdString();
     const auto tempPath = temp.getFullPathName().toStdString();
 
     const auto child = fork();

@@ -4,6 +4,7 @@
 
 #include "core/FileNames.h"
 #include "core/RegularFile.h"
+#include "core/WalkedPath.h"
 #include "ui/LinkOpener.h"
 #include "ui/PresetPaths.h"
 
@@ -94,7 +95,7 @@ void ComboboxSubmenu::rebuildMenu (bool deferred)
 // place) is not followed again.
 void ComboboxSubmenu::scanFolder (juce::PopupMenu& target, const juce::File& folder, int depth)
 {
-    if (depth >= maxFolderDepth || isFull())
+    if (depth >= maxFolderDepth || isFull() || hasScannedEnoughFolders())
         return;
 
     auto subFolders = folder.findChildFiles (juce::File::findDirectories, false, "*");
@@ -102,18 +103,18 @@ void ComboboxSubmenu::scanFolder (juce::PopupMenu& target, const juce::File& fol
 
     for (const auto& subFolder : subFolders)
     {
-        if (isFull())
+        if (isFull() || hasScannedEnoughFolders())
             return;
 
-        // A link is followed where the system leads it, ".." in its text included;
-        // one that leads to a path that is not UTF-8 is left out.
-        const auto canonical = RegularFile::canonicalPath (subFolder.getFullPathName());
+        // A link is followed where the system leads it, ".." in its text included,
+        // if the kernel's link protection lets it be followed; one that leads to a
+        // path that is not UTF-8 is left out.
+        const WalkedPath walked (subFolder.getFullPathName());
 
-        if (canonical.isEmpty() || RegularFile::kindOf (canonical) != RegularFile::Kind::folder
-            || ! scannedFolders.insert (canonical).second)
+        if (! walked.isFolder() || ! scannedFolders.insert (walked.file().getFullPathName()).second)
             continue;
 
-        const juce::File resolved (canonical);
+        const auto resolved = walked.file();
         juce::PopupMenu subMenu;
         scanFolder (subMenu, resolved, depth + 1);
         addPresetItems (subMenu, resolved);

@@ -30,10 +30,13 @@ public:
 
     static constexpr int openFolderItemId = 99999;
 
-    // The scan's bounds: folders nested deeper than this are left out, and the menu
-    // holds at most this many presets, so a huge or endless tree cannot stall the
-    // window (each folder, links included, is scanned at most once anyway).
+    // The scan's bounds: folders nested deeper than this are left out, at most
+    // this many folders are listed, and the menu holds at most this many presets,
+    // so a huge or endless tree (a link to the root, or to a sample library) costs
+    // no more than a large preset library and cannot stall the window (each
+    // folder, links included, is scanned at most once anyway).
     static constexpr int maxFolderDepth = 16;
+    static constexpr int maxScannedFolders = 256;
     static constexpr int maxPresetItems = 5000;
 
     static constexpr int deferredRebuildMs = 1000;
@@ -92,6 +95,7 @@ private:
     void scanFolder (juce::PopupMenu& target, const juce::File& folder, int depth);
     void addPresetItems (juce::PopupMenu& target, const juce::File& folder);
     bool isFull() const noexcept { return presetPaths.size() >= maxPresetItems; }
+    bool hasScannedEnoughFolders() const noexcept { return scannedFolders.size() >= static_cast<size_t> (maxScannedFolders); }
     void openPresetsFolder();
     void selectPreset (int id);
     void finishPendingRebuild();

@@ -11,6 +11,8 @@
 
 #include "core/FileNames.h"
 #include "core/RegularFile.h"
+#include "core/UserFolders.h"
+#include "core/WalkedPath.h"
 
 namespace vorel
 {
@@ -26,16 +28,12 @@ bool pathExists (const juce::String& path)
     return lstat (path.toRawUTF8(), &info) == 0;
 }
 
-// The trash and its two folders are private to the user.
-bool makePrivateFolder (const juce::File& folder)
+// The trash and its two folders are private to the user; folders missing on
+// the way (a data home not made yet) are made as private.
+juce::File privateFolder (const juce::String& path)
 {
-    if (folder.isDirectory())
-        return true;
-
-    if (! folder.getParentDirectory().createDirectory())
-        return false;
-
-    return mkdir (folder.getFullPathName().toRawUTF8(), 0700) == 0 || folder.isDirectory();
+    const WalkedPath folder (path, WalkedPath::makingFolders (0700));
+    return folder.isFolder() ? folder.file() : juce::File();
 }
 
 juce::String candidateName (const juce::File& file, int attempt)
@@ -91,19 +89,10 @@ bool copyThenRemove (const juce::File& file, const juce::File& destination)
 
 juce::File UserTrash::getHomeTrash()
 {
-    // Only an absolute data home counts: a relative one is to be ignored, and a
-    // "~" in it is a shell's to expand, not ours.
-    if (const auto* dataHome = std::getenv ("XDG_DATA_HOME"))
-        if (const auto folder = FileNames::fromNativePath (dataHome); folder != juce::File())
-            return FileNames::childOf (folder, "Trash");
-
-    // Without a home (no HOME from the root) there is no trash: the files stay.
-    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-
-    if (! FileNames::isAbsolutePath (home.getFullPathName()))
-        return {};
-
-    return juce::File (home.getFullPathName() + "/.local/share/Trash");
+    // Without a data home (none from the root, and no home) there is no trash:
+    // the files stay.
+    const auto dataHome = UserFolders::dataHome();
+    return dataHome.isEmpty() ? juce::File() : privateFolder (dataHome + "/Trash");
 }
 
 juce::String UserTrash::escapePath (const juce::String& path)
@@ -137,16 +126,15 @@ juce::Result UserTrash::moveToTrash (const juce::File& file)
     if (! FileNames::isAbsolutePath (path) || ! pathExists (path))
         return juce::Result::ok();
 
-    const auto trash = getHomeTrash();
-
-    if (trash == juce::File())
+    if (UserFolders::dataHome().isEmpty())
         return juce::Result::fail ("There is no home folder to keep a trash in.");
 
-    const auto filesFolder = FileNames::childOf (trash, "files");
-    const auto infoFolder = FileNames::childOf (trash, "info");
+    const auto trash = getHomeTrash();
+    const auto filesFolder = trash == juce::File() ? juce::File() : privateFolder (trash.getFullPathName() + "/files");
+    const auto infoFolder = trash == juce::File() ? juce::File() : privateFolder (trash.getFullPathName() + "/info");
 
-    if (! makePrivateFolder (trash) || ! makePrivateFolder (filesFolder) || ! makePrivateFolder (infoFolder))
-        return juce::Result::fail ("The trash folder " + trash.getFullPathName() + " could not be created.");
+    if (filesFolder == juce::File() || infoFolder == juce::File())
+        return juce::Result::fail ("The trash folder " + UserFolders::dataHome() + "/Trash could not be created.");
 
     const auto info = makeTrashInfo (path, juce::Time::getCurrentTime());
 

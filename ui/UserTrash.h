@@ -13,8 +13,10 @@ namespace vorel
 class UserTrash
 {
 public:
-    // The trash folder of the user's home; it may not exist yet. Nothing when
-    // there is no home (see SettingsStore::getDocumentsBase) and no $XDG_DATA_HOME.
+    // The trash folder of the user's data home (UserFolders::dataHome), made
+    // private to the user when it is missing. Nothing when there is no data home
+    // (no $XDG_DATA_HOME from the root, and no home), or when the trash cannot be
+    // had there.
     static juce::File getHomeTrash();
 
     // Moves the file (a link is moved as the link itself). A path that names

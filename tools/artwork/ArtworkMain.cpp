@@ -22,6 +22,7 @@
 #include "PngWriter.h"
 #include "core/FileReplacement.h"
 #include "core/RegularFile.h"
+#include "core/WalkedPath.h"
 
 namespace
 {
@@ -128,16 +129,15 @@ juce::MemoryBlock readme()
 }
 
 // A folder the pictures are written into: made where nothing is, and refused
-// where anything but a folder is.
+// where anything but a folder is, or where a link on the way may not be followed.
 juce::String makeFolder (const juce::File& folder)
 {
-    if (vorel::RegularFile::kindOf (folder) == vorel::RegularFile::Kind::missing)
-        folder.createDirectory();
+    const vorel::WalkedPath made (folder.getFullPathName(), vorel::WalkedPath::makingFolders (0777));
 
-    if (vorel::RegularFile::kindOf (folder) != vorel::RegularFile::Kind::folder)
-        return folder.getFullPathName() + " is not a folder";
+    if (! made.ok())
+        return made.why();
 
-    return {};
+    return made.isFolder() ? juce::String() : folder.getFullPathName() + " is not a folder";
 }
 
 // Every picture replaces a file whole, as the plug-in saves its files: a link
@@ -145,11 +145,8 @@ juce::String makeFolder (const juce::File& folder)
 // folder, a pipe, a device) is left as it is and the write fails.
 int writeFile (const juce::File& file, const juce::MemoryBlock& bytes)
 {
-    if (juce::String why; vorel::RegularFile::replacementTarget (file, &why) == juce::File())
+    if (juce::String why; ! vorel::FileReplacement::replaceWith (file, bytes, &why))
         return fail ("cannot write " + file.getFullPathName() + ": " + why);
-
-    if (! vorel::FileReplacement::replaceWith (file, bytes))
-        return fail ("cannot write " + file.getFullPathName());
 
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "common/CommandLine.h"
 
 #include "core/FileNames.h"
+#include "core/FileReplacement.h"
 #include "core/RegularFile.h"
 
 std::optional<juce::StringArray> CommandLine::arguments (int argc, const char* const* argv, juce::String& error)
@@ -48,7 +49,7 @@ juce::String CommandLine::checkOutput (const juce::File& file, const juce::Strin
     if (RegularFile::kindOf (file.getParentDirectory()) != RegularFile::Kind::folder)
         return "there is no folder " + file.getParentDirectory().getFullPathName() + " to write " + what + " into";
 
-    if (juce::String why; RegularFile::replacementTarget (file, &why) == juce::File())
+    if (const auto why = vorel::FileReplacement::whyNotReplaceable (file); why.isNotEmpty())
         return "the output " + path + " cannot be replaced: " + why + " (only a file, or a link to one, is)";
 
     return {};

@@ -139,8 +139,8 @@ juce::String writeWav (const juce::File& file, const Audio& audio)
             return "writing " + file.getFullPathName() + " failed";
     }
 
-    if (! vorel::FileReplacement::replaceWith (file, bytes))
-        return "cannot write " + file.getFullPathName();
+    if (juce::String why; ! vorel::FileReplacement::replaceWith (file, bytes, &why))
+        return "cannot write " + file.getFullPathName() + ": " + why;
 
     return {};
 }

@@ -222,9 +222,11 @@ int run (const juce::StringArray& args)
 
     juce::MemoryOutputStream png;
 
-    if (! juce::PNGImageFormat().writeImageToStream (image, png)
-        || ! vorel::FileReplacement::replaceWith (options->output, png.getData(), png.getDataSize()))
-        return fail ("cannot write " + options->output.getFullPathName());
+    if (! juce::PNGImageFormat().writeImageToStream (image, png))
+        return fail ("cannot encode the picture");
+
+    if (juce::String why; ! vorel::FileReplacement::replaceWith (options->output, png.getData(), png.getDataSize(), &why))
+        return fail ("cannot write " + options->output.getFullPathName() + ": " + why);
 
     std::cout << "wrote " << options->output.getFullPathName() << " (" << image.getWidth() << " x "
               << image.getHeight() << ")" << std::endl;
