@@ -186,6 +186,15 @@ int check (const juce::File& resources)
 
     int problems = 0;
 
+    // The README is written with the pictures, byte for byte as here.
+    const auto committedReadme = vorel::RegularFile::read (resources.getChildFile ("README.md"), largestPicture);
+
+    if (! committedReadme.has_value() || *committedReadme != readme())
+    {
+        std::cerr << "out of date: README.md differs from what the generator writes (rerun vexa-artwork write)" << std::endl;
+        ++problems;
+    }
+
     for (const auto& e : ArtworkCatalogue::entries())
     {
         const auto file = resources.getChildFile (e.relativePath());
@@ -220,9 +229,9 @@ int check (const juce::File& resources)
     }
 
     if (problems > 0)
-        return fail (juce::String (problems) + " picture(s) do not match the generator");
+        return fail (juce::String (problems) + " file(s) do not match the generator");
 
-    std::cout << ArtworkCatalogue::entries().size() << " pictures match the generator" << std::endl;
+    std::cout << ArtworkCatalogue::entries().size() << " pictures and the README match the generator" << std::endl;
     return 0;
 }
 
