@@ -466,3 +466,47 @@ TEST (FolderOpener, OpensOnlyExistingFoldersThroughTheLauncher)
     EXPECT_FALSE (vorel::LinkOpener::openFolder (juce::File (VEXA_SOURCE_DIR).getChildFile ("CMakeLists.txt")));
     EXPECT_EQ (launched, juce::StringArray (folder.getFullPathName()));
 }
+
+// A link to the root, to /proc/self or to a huge sample library in the presets
+// folder costs no more than a large preset library: the scan lists a bounded
+// number of folders, the presets of those it listed stay in the menu, and the
+// window is not held for seconds.
+TEST_F (PresetBox, TheScanListsABoundedNumberOfFolders)
+{
+    const auto library = outside.getChildFile ("library");
+
+    for (int i = 0; i < 2 * ComboboxSubmenu::maxScannedFolders; ++i)
+        ASSERT_TRUE (library.getChildFile ("d" + juce::String (i) + "/deeper").createDirectory());
+
+    makeFile (root, "A first/Kept.qmp");
+    makeLink (root.getChildFile ("B library"), library);
+    makeLink (root.getChildFile ("C root"), juce::File ("/"));
+    makeFile (root, "Top.qmp");
+
+    box.rebuildMenu (false);
+
+    int folders = 0;
+
+    for (juce::PopupMenu::MenuItemIterator it (box.getMenu(), true); it.next();)
+        folders += it.getItem().subMenu != nullptr ? 1 : 0;
+
+    EXPECT_LT (folders, ComboboxSubmenu::maxScannedFolders);
+    EXPECT_EQ (box.getPresetPaths(), juce::StringArray (pathOf ("A first/Kept.qmp"), pathOf ("Top.qmp")));
+}
+
+// A link whose text passes through another link and then climbs with ".."
+// is followed where the system leads it: from where the inner link led.
+TEST_F (PresetBox, ALinkThroughALinkAndDotDotIsFollowedWhereTheSystemLeads)
+{
+    const auto preset = makeFile (outside, "far/Z/Found.qmp");
+    const auto decoy = makeFile (root, "Z/Decoy.qmp");
+    ASSERT_TRUE (outside.getChildFile ("far/deep").createDirectory());
+    makeLink (root.getChildFile ("lnk"), outside.getChildFile ("far/deep"));
+    ASSERT_EQ (symlink ("lnk/../Z", root.getChildFile ("C").getFullPathName().toRawUTF8()), 0);
+
+    box.rebuildMenu (false);
+
+    // Each folder is shown under the name of the folder it is.
+    EXPECT_EQ (describe (box.getMenu()), "Z[Found=1] deep[] Z[Decoy=2] | Open presets folder=99999");
+    EXPECT_EQ (box.getPresetPaths(), juce::StringArray (preset.getFullPathName(), decoy.getFullPathName()));
+}

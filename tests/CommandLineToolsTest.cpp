@@ -469,3 +469,66 @@ TEST_F (SnapshotCommandLine, AStateThatNeverEndsIsRefusedAfterABoundedRead)
     EXPECT_TRUE (run.errors.contains (pipe.getFullPathName() + " is too large")) << run.errors;
     EXPECT_FALSE (folder.getChildFile ("shot.png").exists());
 }
+
+// A link another user planted in a shared sticky folder such as /tmp is not
+// followed by any tool, whatever this machine's own setting: root running
+// `--output /tmp/shared/shot.png` would otherwise replace whichever file the
+// link's owner chose, one that user may not even read. The kernel's other
+// cases are followed as before.
+TEST_F (ToolPaths, ALinkIsFollowedOnlyWhereTheKernelsLinkProtectionWould)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to make files of other users";
+
+    const auto privateFolder = folder.getChildFile ("private");
+    const auto precious = privateFolder.getChildFile ("keep.png");
+    const auto input = folder.getChildFile ("in.wav");
+    ASSERT_TRUE (privateFolder.createDirectory());
+    ASSERT_EQ (chmod (privateFolder.getFullPathName().toRawUTF8(), 0700), 0);
+    writeWav (input);
+
+    for (size_t i = 0; i < testing_helpers::linkRuleCases().size(); ++i)
+    {
+        const auto& c = testing_helpers::linkRuleCases()[i];
+        const auto shared = folder.getChildFile ("shared" + juce::String (static_cast<int> (i)));
+        const auto sharedPath = shared.getFullPathName().toStdString();
+        ASSERT_TRUE (testing_helpers::makeLinkRuleFolder (shared, c));
+        ASSERT_TRUE (testing_helpers::plantLink (shared, "shot.png", precious.getFullPathName(), c));
+        ASSERT_TRUE (testing_helpers::plantLink (shared, "renders", privateFolder.getFullPathName(), c));
+        ASSERT_TRUE (testing_helpers::plantLink (shared, "in.wav", input.getFullPathName(), c));
+
+        struct Run { const char* what; const char* tool; std::vector<std::string> args; juce::File written; };
+        const Run runs[] = {
+            { "render to a file link", VEXA_RENDER_TOOL, renderArguments ({ "--output", sharedPath + "/shot.png" }), precious },
+            { "render from a file link", VEXA_RENDER_TOOL,
+              renderArguments ({ "--input", sharedPath + "/in.wav", "--output", "out.wav" }), folder.getChildFile ("out.wav") },
+            { "render into a folder link", VEXA_RENDER_TOOL,
+              renderArguments ({ "--output", sharedPath + "/renders/out.wav" }), privateFolder.getChildFile ("out.wav") },
+            { "snapshot to a file link", VEXA_SNAPSHOT_TOOL, { "--output", sharedPath + "/shot.png" }, precious },
+            { "snapshot into a folder link", VEXA_SNAPSHOT_TOOL, { "--output", sharedPath + "/renders/shot.png" },
+              privateFolder.getChildFile ("shot.png") },
+            { "artwork into a folder link", VEXA_ARTWORK_TOOL, { "write", sharedPath + "/renders", "bypassOff" },
+              privateFolder.getChildFile ("icons/bypassOff.png") },
+        };
+
+        for (const auto& run : runs)
+        {
+            SCOPED_TRACE (juce::String (c.what) + ": " + run.what);
+            ASSERT_TRUE (precious.replaceWithText ("precious"));
+            const auto result = runTool (run.tool, run.args, folder);
+
+            EXPECT_EQ (result.status == 0, c.followed) << result.errors;
+            EXPECT_EQ (result.errors.contains ("is not followed: it belongs to another user"), ! c.followed) << result.errors;
+
+            if (run.written == precious)
+                EXPECT_EQ (precious.loadFileAsString() == "precious", ! c.followed);
+            else
+                EXPECT_EQ (run.written.existsAsFile(), c.followed);
+
+            EXPECT_TRUE (shared.getChildFile ("shot.png").isSymbolicLink());
+
+            if (run.written != precious)
+                run.written.deleteFile();
+        }
+    }
+}

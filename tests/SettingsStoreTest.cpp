@@ -16,6 +16,7 @@
 #include "core/SettingsKeys.h"
 #include "HostileXml.h"
 #include "TestHelpers.h"
+#include "core/RegularFile.h"
 #include "core/SettingsStore.h"
 #include "core/XmlReader.h"
 
@@ -30,6 +31,13 @@ juce::File home()
 juce::String privateDocuments()
 {
     return "Documents-" + juce::String (static_cast<int> (geteuid()));
+}
+
+struct stat statOf (const juce::File& file)
+{
+    struct stat info {};
+    lstat (file.getFullPathName().toRawUTF8(), &info);
+    return info;
 }
 
 juce::File makerFolder()
@@ -1091,4 +1099,215 @@ TEST_F (SettingsStoreTest, ASettingsLinkThatLeadsNowhereIsNeitherFollowedNorRepl
 
     EXPECT_TRUE (link.isSymbolicLink());
     EXPECT_FALSE (target.exists());
+}
+
+// The maker's folder is where a user's settings and presets go: a link there
+// that another user planted in a shared sticky folder is not followed (the
+// folder cannot be had, so nothing is read or written), while the kernel's
+// other cases are followed as before.
+TEST_F (SettingsStoreTest, TheMakersFolderFollowsALinkOnlyWhereTheKernelsLinkProtectionWould)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to make files of other users";
+
+    const auto documents = home().getChildFile ("Documents");
+    const auto target = juce::File::createTempFile ("vexa-target");
+
+    for (const auto& c : testing_helpers::linkRuleCases())
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (documents.deleteRecursively());
+        ASSERT_TRUE (target.deleteRecursively());
+        ASSERT_TRUE (target.createDirectory());
+        ASSERT_EQ (chmod (target.getFullPathName().toRawUTF8(), 0700), 0);
+        ASSERT_TRUE (testing_helpers::makeLinkRuleFolder (documents, c));
+        ASSERT_TRUE (testing_helpers::plantLink (documents, "Quillmoor", target.getFullPathName(), c));
+
+        SettingsStore store;
+        EXPECT_EQ (store.getRootFolder(), c.followed ? target : juce::File());
+        EXPECT_EQ (store.storeProductDouble (SettingsKeys::contrast, 0.25), c.followed);
+        EXPECT_EQ (target.getChildFile ("Settings/Vexa.qms").existsAsFile(), c.followed);
+        EXPECT_EQ (target.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*") == 0, ! c.followed);
+        EXPECT_TRUE (documents.getChildFile ("Quillmoor").isSymbolicLink());
+    }
+
+    documents.deleteRecursively();
+    target.deleteRecursively();
+}
+
+// Without a home the maker's folder goes into a folder of the user's own in
+// the temporary folder, made private when it is missing. One that another user
+// made first, one that others may write, or a link anyone could have planted
+// there is not used: there is no maker's folder, keys read their defaults and
+// saves fail, and what is there is left as it was.
+TEST_F (SettingsStoreTest, WithoutAHomeTheMakersFolderIsNeverOneAnotherUserCouldPrepare)
+{
+    const auto temp = juce::File::createTempFile ("vexa-temp");
+    ASSERT_TRUE (temp.createDirectory());
+    ASSERT_EQ (chmod (temp.getFullPathName().toRawUTF8(), 01777), 0);
+    const ScopedEnv noHome ("HOME", "");
+    const ScopedEnv tempDir ("TMPDIR", temp.getFullPathName().toRawUTF8());
+    const auto base = temp.getChildFile (privateDocuments());
+    const auto elsewhere = temp.getChildFile ("elsewhere");
+
+    SettingsStore first;
+    EXPECT_EQ (SettingsStore::getDocumentsBase(), base);
+    EXPECT_TRUE (first.storeProductDouble (SettingsKeys::contrast, 0.25));
+    EXPECT_EQ (statOf (base).st_mode & 07777, 0700u);
+    EXPECT_EQ (statOf (base).st_uid, geteuid());
+
+    struct Case { const char* what; std::function<bool()> make; bool needsRoot; };
+    const Case cases[] = {
+        { "a folder others may write", [&] { return base.createDirectory() && chmod (base.getFullPathName().toRawUTF8(), 0777) == 0; }, false },
+        { "a link to a folder", [&] { return elsewhere.createDirectory() && symlink (elsewhere.getFullPathName().toRawUTF8(), base.getFullPathName().toRawUTF8()) == 0; }, false },
+        { "a file", [&] { return base.replaceWithText ("x"); }, false },
+        { "another user's folder", [&] { return base.createDirectory() && chmod (base.getFullPathName().toRawUTF8(), 0700) == 0
+                                                && chown (base.getFullPathName().toRawUTF8(), testing_helpers::someUser, testing_helpers::someUser) == 0; }, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        if (c.needsRoot && geteuid() != 0)
+            continue;
+
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (base.deleteRecursively() && (! base.isSymbolicLink() || base.deleteFile()));
+        ASSERT_TRUE (c.make());
+
+        SettingsStore store;
+        EXPECT_EQ (SettingsStore::getDocumentsBase(), juce::File());
+        EXPECT_EQ (store.getRootFolder(), juce::File());
+        EXPECT_DOUBLE_EQ (store.getProductDouble (SettingsKeys::contrast, 0.0), 0.0);
+        EXPECT_FALSE (store.storeProductDouble (SettingsKeys::contrast, 0.5));
+        EXPECT_EQ (elsewhere.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 0);
+        EXPECT_FALSE (temp.getChildFile ("Quillmoor").exists());
+        base.deleteFile();
+    }
+
+    temp.deleteRecursively();
+}
+
+// HOME, TMPDIR and XDG_CONFIG_HOME are read as the system reads a path: a ".."
+// climbs from where a link led, "/.." is the root, and nothing relative counts,
+// so no folder is ever made wherever the host happens to run.
+TEST_F (SettingsStoreTest, FoldersFromTheEnvironmentAreResolvedByTheSystem)
+{
+    const auto scratch = juce::File::createTempFile ("vexa-env");
+    const auto real = scratch.getChildFile ("real");
+    ASSERT_TRUE (real.getChildFile ("inner").createDirectory());
+    ASSERT_TRUE (real.getChildFile ("home").createDirectory());
+    ASSERT_TRUE (scratch.getChildFile ("x").createDirectory());
+    ASSERT_EQ (symlink (real.getChildFile ("inner").getFullPathName().toRawUTF8(), scratch.getChildFile ("x/lnk").getFullPathName().toRawUTF8()), 0);
+    const auto runsIn = scratch.getChildFile ("host");
+    ASSERT_TRUE (runsIn.createDirectory());
+    const auto previous = juce::File::getCurrentWorkingDirectory();
+    ASSERT_TRUE (runsIn.setAsCurrentWorkingDirectory());
+    const auto path = scratch.getFullPathName().toStdString();
+    const juce::File temp (vorel::RegularFile::canonicalPath ("/tmp"));
+
+    struct Case { std::string home, tmpdir; juce::File base; };
+    const Case cases[] = {
+        { "/.." + path + "/real/home", "", real.getChildFile ("home/Documents") },
+        { path + "/x/lnk/../home", "", real.getChildFile ("home/Documents") },
+        { path + "/x/lnk/../home/", "", real.getChildFile ("home/Documents") },
+        { "", "reltmp", temp.getChildFile (privateDocuments()) },
+        { "", "/.." + path + "/x/lnk/..", real.getChildFile (privateDocuments()) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("HOME=" + c.home + " TMPDIR=" + c.tmpdir);
+        const ScopedEnv homeEnv ("HOME", c.home.c_str());
+        const ScopedEnv tempEnv ("TMPDIR", c.tmpdir.empty() ? nullptr : c.tmpdir.c_str());
+
+        EXPECT_EQ (SettingsStore::getDocumentsBase(), c.base);
+        SettingsStore store;
+        EXPECT_TRUE (store.storeProductDouble (SettingsKeys::contrast, 0.25));
+        EXPECT_TRUE (c.base.getChildFile ("Quillmoor/Settings/Vexa.qms").existsAsFile());
+        EXPECT_EQ (runsIn.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 0) << "a folder where the host runs";
+        EXPECT_FALSE (scratch.getChildFile ("x/home").exists()) << "a \"..\" folded by its text";
+    }
+
+    EXPECT_TRUE (previous.setAsCurrentWorkingDirectory());
+    temp.getChildFile (privateDocuments()).deleteRecursively();
+    scratch.deleteRecursively();
+}
+
+// user-dirs.dirs is read where xdg-user-dir reads it, from $XDG_CONFIG_HOME
+// when that is a path from the root, and its values as the shell reads them:
+// a backslash keeps the character after it, and the last line wins.
+TEST_F (SettingsStoreTest, TheUserDirsFileIsReadWhereAndAsXdgUserDirReadsIt)
+{
+    const auto config = juce::File::createTempFile ("vexa-config");
+    ASSERT_TRUE (config.createDirectory());
+    ASSERT_TRUE (home().getChildFile ("Documents").deleteRecursively());
+
+    struct Case { const char* configHome; juce::File file; const char* text; const char* documents; };
+    const Case cases[] = {
+        { config.getFullPathName().toRawUTF8(), config.getChildFile ("user-dirs.dirs"), "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n", "Dokumente" },
+        { "relative/config", home().getChildFile (".config/user-dirs.dirs"), "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n", "Dokumente" },
+        { nullptr, home().getChildFile (".config/user-dirs.dirs"), "XDG_DOCUMENTS_DIR=\"$HOME/Docs\\$x\"\n", "Docs$x" },
+        { nullptr, home().getChildFile (".config/user-dirs.dirs"), "XDG_DOCUMENTS_DIR=\"$HOME/My \\\"Papers\\\"\"\n", "My \"Papers\"" },
+        { nullptr, home().getChildFile (".config/user-dirs.dirs"),
+          "# written by xdg-user-dirs-update\nXDG_DOCUMENTS_DIR=\"$HOME/Old\"\n  XDG_DOCUMENTS_DIR = \"$HOME/Dokumente\"\n", "Dokumente" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        const ScopedEnv configEnv ("XDG_CONFIG_HOME", c.configHome);
+        const auto documents = home().getChildFile (c.documents);
+        ASSERT_TRUE (documents.createDirectory());
+        writeText (c.file, c.text);
+
+        EXPECT_EQ (SettingsStore::getDocumentsBase(), documents);
+        EXPECT_FALSE (home().getChildFile ("Documents").exists());
+
+        c.file.deleteFile();
+        documents.deleteRecursively();
+    }
+
+    config.deleteRecursively();
+}
+
+// A link to the maker's folder that leads nowhere yet is followed and its
+// folder made, as a plain missing path is: also when its text ends in "/" or
+// "/.", when folders on its way are missing, and when its text climbs with
+// ".." inside a folder that is itself reached through a link.
+TEST_F (SettingsStoreTest, ALinkToTheMakersFolderThatLeadsNowhereYetIsMadeWhereItLeads)
+{
+    const auto disk = juce::File::createTempFile ("vexa-disk");
+    const auto documents = home().getChildFile ("Documents");
+    ASSERT_TRUE (disk.getChildFile ("Documents").createDirectory());
+    const auto diskPath = disk.getFullPathName().toStdString();
+
+    struct Case { std::string text; bool documentsOnDisk; juce::File made; };
+    const Case cases[] = {
+        { diskPath + "/kept/", false, disk.getChildFile ("kept") },
+        { diskPath + "/kept/.", false, disk.getChildFile ("kept") },
+        { diskPath + "/not/yet/made/Quillmoor", false, disk.getChildFile ("not/yet/made/Quillmoor") },
+        { "../dotfiles/Quillmoor", true, disk.getChildFile ("dotfiles/Quillmoor") },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        ASSERT_TRUE (documents.deleteRecursively() && (! documents.isSymbolicLink() || documents.deleteFile()));
+        ASSERT_TRUE (c.documentsOnDisk ? symlink (disk.getChildFile ("Documents").getFullPathName().toRawUTF8(), documents.getFullPathName().toRawUTF8()) == 0
+                                       : documents.createDirectory());
+        ASSERT_EQ (symlink (c.text.c_str(), makerFolder().getFullPathName().toRawUTF8()), 0);
+
+        SettingsStore store;
+        EXPECT_EQ (store.getRootFolder(), c.made);
+        EXPECT_TRUE (store.storeProductDouble (SettingsKeys::contrast, 0.25));
+        EXPECT_TRUE (c.made.getChildFile ("Settings/Vexa.qms").existsAsFile());
+        EXPECT_TRUE (makerFolder().isSymbolicLink());
+        EXPECT_FALSE (home().getChildFile ("dotfiles").exists()) << "the link's text folded onto the link's own path";
+
+        makerFolder().deleteFile();
+        c.made.deleteRecursively();
+    }
+
+    documents.deleteFile();
+    disk.deleteRecursively();
 }

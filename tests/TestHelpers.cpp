@@ -45,6 +45,33 @@ void fillConstant (juce::AudioBuffer<float>& buffer, float value)
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
         juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), value, buffer.getNumSamples());
 }
+const std::vector<LinkRuleCase>& linkRuleCases()
+{
+    const auto us = geteuid();
+    static const std::vector<LinkRuleCase> cases {
+        { "another user's link in a sticky folder anyone may write", 01777, anotherUser, someUser, false },
+        { "the process's own link there", 01777, anotherUser, us, true },
+        { "the folder owner's link there", 01777, someUser, someUser, true },
+        { "another user's link in an ordinary folder", 0755, us, someUser, true },
+        { "another user's link in a folder anyone may write that is not sticky", 0777, anotherUser, someUser, true },
+    };
+
+    return cases;
+}
+
+bool makeLinkRuleFolder (const juce::File& folder, const LinkRuleCase& c)
+{
+    const auto path = folder.getFullPathName().toStdString();
+    return folder.createDirectory() && chown (path.c_str(), c.folderOwner, c.folderOwner) == 0
+           && chmod (path.c_str(), c.folderMode) == 0;
+}
+
+bool plantLink (const juce::File& folder, const juce::String& name, const juce::String& text, const LinkRuleCase& c)
+{
+    const auto path = folder.getChildFile (name).getFullPathName().toStdString();
+    return symlink (text.toRawUTF8(), path.c_str()) == 0 && lchown (path.c_str(), c.linkOwner, c.linkOwner) == 0;
+}
+
 bool hasDisplay()
 {
     return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();

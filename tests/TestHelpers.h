@@ -7,6 +7,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <sys/types.h>
 #include <thread>
 #include <vector>
 
@@ -53,6 +54,30 @@ bool makePipe (const juce::File& file);
 
 // True when the path itself (not what a link there names) is a named pipe.
 bool isPipe (const juce::File& file);
+
+// The kernel's link protection (fs.protected_symlinks=1), case by case: a link
+// in a sticky folder that anyone may write is followed only when it belongs to
+// the process's user or to the folder's owner. Each case makes its folder and
+// lets the test plant links in it. Making another user's files takes root.
+struct LinkRuleCase
+{
+    const char* what;
+    mode_t folderMode;
+    uid_t folderOwner;
+    uid_t linkOwner;
+    bool followed;
+};
+
+// Two users of no one's on this machine, for folders and links that are not ours.
+inline constexpr uid_t someUser = 12345, anotherUser = 23456;
+
+const std::vector<LinkRuleCase>& linkRuleCases();
+
+// Makes the case's folder at folder (its mode and owner set as the case says).
+bool makeLinkRuleFolder (const juce::File& folder, const LinkRuleCase& c);
+
+// A link called name in folder with the text, owned as the case says.
+bool plantLink (const juce::File& folder, const juce::String& name, const juce::String& text, const LinkRuleCase& c);
 
 // Watches named pipes while a test runs code that must never wait on one. Once
 // graceMs has passed it opens the other end of each pipe, again and again until

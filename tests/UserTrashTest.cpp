@@ -262,3 +262,34 @@ TEST (TrashInfoPath, EscapesEveryByteButThePlainOnes)
     for (const auto& c : cases)
         EXPECT_EQ (UserTrash::escapePath (juce::String::fromUTF8 (c.path)), c.escaped) << c.path;
 }
+
+// XDG_DATA_HOME is read as the system reads a path: a ".." after a link climbs
+// from where the link led, and "/.." is the root, so the trash is never made
+// somewhere its text merely seems to name, nor in the folder the host runs in.
+TEST_F (UserTrashTest, TheDataHomeIsResolvedByTheSystem)
+{
+    ASSERT_TRUE (scratch.getChildFile ("real/inner").createDirectory());
+    ASSERT_TRUE (scratch.getChildFile ("x").createDirectory());
+    ASSERT_EQ (symlink (scratch.getChildFile ("real/inner").getFullPathName().toRawUTF8(),
+                        scratch.getChildFile ("x/lnk").getFullPathName().toRawUTF8()), 0);
+    const auto previousFolder = juce::File::getCurrentWorkingDirectory();
+    ASSERT_TRUE (work.setAsCurrentWorkingDirectory());
+    const auto path = scratch.getFullPathName().toStdString();
+
+    for (const auto& dataHome : { path + "/x/lnk/../share", "/.." + path + "/x/lnk/../share" })
+    {
+        SCOPED_TRACE (dataHome);
+        setenv ("XDG_DATA_HOME", dataHome.c_str(), 1);
+        const auto file = work.getChildFile ("Gone.qmp");
+        ASSERT_TRUE (file.replaceWithText ("trash me"));
+
+        EXPECT_TRUE (UserTrash::moveToTrash (file).wasOk());
+        EXPECT_EQ (UserTrash::getHomeTrash(), scratch.getChildFile ("real/share/Trash"));
+        EXPECT_TRUE (scratch.getChildFile ("real/share/Trash/files/Gone.qmp").existsAsFile());
+        EXPECT_FALSE (scratch.getChildFile ("x/share").exists()) << "a \"..\" folded by its text";
+        scratch.getChildFile ("real/share").deleteRecursively();
+    }
+
+    EXPECT_TRUE (previousFolder.setAsCurrentWorkingDirectory());
+    EXPECT_EQ (work.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 0) << "a trash where the host runs";
+}

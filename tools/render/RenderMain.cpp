@@ -11,6 +11,7 @@
 #include "common/ParameterSettings.h"
 #include "core/FileReplacement.h"
 #include "core/RegularFile.h"
+#include "core/WalkedPath.h"
 #include "render/PluginRenderer.h"
 #include "render/RenderOptions.h"
 
@@ -149,16 +150,17 @@ juce::String writeWav (const juce::File& file, const Audio& audio)
 // rendered, so that a mistake is reported at once.
 juce::String checkFiles (const RenderOptions& options)
 {
-    using Kind = vorel::RegularFile::Kind;
-
     if (options.input != juce::File())
     {
-        const auto kind = vorel::RegularFile::kindOf (options.input);
+        const vorel::WalkedPath input (options.input.getFullPathName());
 
-        if (kind == Kind::missing)
+        if (! input.ok())
+            return "cannot read the input " + options.input.getFullPathName() + ": " + input.why();
+
+        if (! input.exists())
             return "no input file at " + options.input.getFullPathName();
 
-        if (kind != Kind::regular)
+        if (! input.isRegular())
             return "the input " + options.input.getFullPathName() + " is not a file";
     }
 
