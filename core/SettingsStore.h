@@ -70,12 +70,16 @@ public:
     bool storeProductDouble (const juce::String& key, double value);
 
     // The per-user base the maker's folder lives in: the user's documents folder,
-    // never the filesystem root.
+    // never the filesystem root; without a home, a folder of the user's own in
+    // the temporary folder (UserFolders::privateTemporary). Nothing when neither
+    // can be had: the folder getters then give nothing too.
     static juce::File getDocumentsBase();
 
-    // The folder as the system resolves it (links and ".." pieces), created when
-    // nothing is there; nothing (juce::File()) when it cannot be had: something
-    // other than a folder or a dangling link is in its place, or it resolves to a
+    // The folder as the system resolves it (links and ".." pieces, a link
+    // followed only where the kernel's link protection would), created with any
+    // folder missing on its way, also where a link leads nowhere yet; nothing
+    // (juce::File()) when it cannot be had: something other than a folder is in
+    // its place or on its way, a link may not be followed, or it resolves to a
     // path that is not UTF-8. The folder getters above give nothing then too, and
     // the files in them are neither read nor written.
     static juce::File resolveOrCreateFolder (juce::File folder);

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <string>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -530,5 +531,54 @@ TEST_F (ToolPaths, ALinkIsFollowedOnlyWhereTheKernelsLinkProtectionWould)
             if (run.written != precious)
                 run.written.deleteFile();
         }
+    }
+}
+
+// A write that fails says why in the system's words, and leaves the old file
+// as it was: on a full disk, on a read-only file system, and through a link to
+// a device, which is called one.
+TEST_F (ToolPaths, AFailedWriteSaysWhyAndKeepsTheOldFile)
+{
+    const auto device = folder.getChildFile ("null.wav");
+    ASSERT_EQ (symlink ("/dev/null", device.getFullPathName().toRawUTF8()), 0);
+    const auto toDevice = runTool (VEXA_RENDER_TOOL, renderArguments ({ "--output", "null.wav" }), folder);
+    EXPECT_NE (toDevice.status, 0);
+    EXPECT_TRUE (toDevice.errors.contains ("cannot be replaced: it is a link to a device")) << toDevice.errors;
+
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to mount a small file system";
+
+    // A small file system of the test's own, filled to the last byte.
+    const auto disk = folder.getChildFile ("disk");
+    const auto diskPath = disk.getFullPathName().toStdString();
+    ASSERT_TRUE (disk.createDirectory());
+    ASSERT_EQ (mount ("tmpfs", diskPath.c_str(), "tmpfs", 0, "size=64k"), 0);
+    struct Unmount { std::string path; ~Unmount() { umount2 (path.c_str(), MNT_DETACH); } } const unmount { diskPath };
+    const auto old = disk.getChildFile ("old.wav");
+    ASSERT_TRUE (old.replaceWithText ("old"));
+    {
+        const auto fill = open ((diskPath + "/fill").c_str(), O_WRONLY | O_CREAT, 0600);
+        const std::vector<char> block (4096, 'x');
+        while (write (fill, block.data(), block.size()) > 0) {}
+        close (fill);
+    }
+
+    struct Case { const char* what; unsigned long remount; const char* says; };
+    const Case cases[] = {
+        { "a full disk", 0, "no space left on device" },
+        { "a read-only file system", MS_REMOUNT | MS_RDONLY, "read-only file system" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (c.remount == 0 || mount ("tmpfs", diskPath.c_str(), "tmpfs", c.remount, "size=64k") == 0);
+        const auto run = runTool (VEXA_RENDER_TOOL, renderArguments ({ "--output", "disk/old.wav" }), folder);
+
+        EXPECT_NE (run.status, 0);
+        EXPECT_TRUE (run.errors.contains ("cannot write " + old.getFullPathName() + ": ")) << run.errors;
+        EXPECT_TRUE (run.errors.contains (c.says)) << run.errors;
+        EXPECT_EQ (old.loadFileAsString(), "old");
+        EXPECT_EQ (disk.findChildFiles (juce::File::findFiles, false, ".vexa-*").size(), 0);
     }
 }
