@@ -31,13 +31,4 @@ bool FileNames::isUtf8 (const char* bytes)
     // JUCE's strings keep well-formed UTF-8 byte for byte and nothing else.
     return bytes != nullptr && std::strcmp (juce::String::fromUTF8 (bytes).toRawUTF8(), bytes) == 0;
 }
-
-juce::File FileNames::fromNativePath (const char* bytes)
-{
-    if (bytes == nullptr || ! isUtf8 (bytes))
-        return {};
-
-    const auto path = juce::String::fromUTF8 (bytes);
-    return isAbsolutePath (path) ? juce::File (path) : juce::File();
-}
 } // namespace vorel

@@ -29,13 +29,5 @@ public:
     // True when the bytes are well-formed UTF-8, the only bytes a juce::String
     // holds as they are.
     static bool isUtf8 (const char* bytes);
-
-    // The file an absolute path from the system names (a resolved path, an
-    // environment variable): nothing when the bytes are not UTF-8, since a
-    // juce::String cannot hold them and the file would name a twin with U+FFFD
-    // instead, and nothing for a path that does not start at the root. A relative
-    // path is the system's to resolve (RegularFile::resolve): joining it to a
-    // folder as text would read a ".." after a link wrongly.
-    static juce::File fromNativePath (const char* bytes);
 };
 } // namespace vorel

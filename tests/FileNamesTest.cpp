@@ -39,17 +39,3 @@ TEST (FileNames, OnlyAPathFromTheRootIsAbsolute)
     for (const auto& c : cases)
         EXPECT_EQ (FileNames::isAbsolutePath (c.path), c.absolute) << c.path;
 }
-
-TEST (FileNames, AnAbsolutePathFromTheSystemIsTakenAsItStands)
-{
-    for (const char* path : { "/abs/file.png", "/abs/~x/caf\xc3\xa9.png", "/" })
-        EXPECT_EQ (FileNames::fromNativePath (path).getFullPathName(), juce::String::fromUTF8 (path)) << path;
-
-    // Bytes a String cannot hold would name their U+FFFD twin, and a relative
-    // path is the system's to resolve: there is no file for either.
-    const char* const noPaths[] = { "/tmp/st\xffte", "caf\xe9.png", "/tmp/\xc0\xaf", "", nullptr,
-                                    "out.png", "~out.png", "~/out.png", "sub/../b.png", "./c.png" };
-
-    for (const char* bytes : noPaths)
-        EXPECT_EQ (FileNames::fromNativePath (bytes), juce::File()) << (bytes == nullptr ? "null" : bytes);
-}
