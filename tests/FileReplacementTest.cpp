@@ -1,0 +1,563 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <grp.h>
+#include <sstream>
+#include <string>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "SystemCallSpy.h"
+#include "core/FileReplacement.h"
+
+using testing_helpers::SystemCallSpy;
+using vorel::FileReplacement;
+using Call = SystemCallSpy::Call;
+using Events = std::vector<SystemCallSpy::Event>;
+
+namespace
+{
+// Writes the text as another process would: straight into the file, no
+// temporary file, no rename.
+bool writeInPlace (const juce::File& file, const char* text)
+{
+    const auto fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+
+    if (fd < 0)
+        return false;
+
+    const auto length = std::strlen (text);
+    const auto written = ::write (fd, text, length) == static_cast<ssize_t> (length);
+    return (::close (fd) == 0) && written;
+}
+
+bool makeFile (const juce::File& file, const char* text, mode_t mode)
+{
+    return writeInPlace (file, text) && ::chmod (file.getFullPathName().toRawUTF8(), mode) == 0;
+}
+
+struct stat statOf (const juce::File& file)
+{
+    struct stat info {};
+    ::lstat (file.getFullPathName().toRawUTF8(), &info);
+    return info;
+}
+
+std::string textOf (const juce::File& file)
+{
+    return file.loadFileAsString().toStdString();
+}
+
+mode_t modeOf (const juce::File& file)
+{
+    return statOf (file).st_mode & 07777;
+}
+
+std::string octal (mode_t mode)
+{
+    std::ostringstream text;
+    text << std::oct << mode;
+    return text.str();
+}
+
+juce::String reasonFor (int error)
+{
+    return juce::String (std::strerror (error)).toLowerCase();
+}
+
+Events firstWrites (const Events& events)
+{
+    Events firsts;
+
+    for (const auto& event : events)
+        if (event.firstWrite)
+            firsts.push_back (event);
+
+    return firsts;
+}
+
+bool isFlush (const SystemCallSpy::Event& event, const std::string& path)
+{
+    return (event.call == Call::fsync || event.call == Call::fdatasync) && event.path == path;
+}
+
+// The first rename onto the path; events.size() when there was none.
+size_t renameOnto (const Events& events, const std::string& path)
+{
+    for (size_t i = 0; i < events.size(); ++i)
+        if (events[i].call == Call::rename && events[i].destination == path)
+            return i;
+
+    return events.size();
+}
+
+// A folder of the test's own. The modes a save gives depend on the umask: each
+// test starts from the usual one and the process gets its own back.
+class FileReplacementTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        previousUmask = ::umask (022);
+        ASSERT_TRUE (folder.createDirectory());
+    }
+
+    void TearDown() override
+    {
+        folder.deleteRecursively();
+        ::umask (previousUmask);
+    }
+
+    juce::File child (const juce::String& name) const { return folder.getChildFile (name); }
+
+    // The temporary files a save left behind.
+    juce::StringArray leftovers() const
+    {
+        juce::StringArray names;
+
+        for (const auto& file : folder.findChildFiles (juce::File::findFilesAndDirectories, false, ".vexa-*"))
+            names.add (file.getFileName());
+
+        return names;
+    }
+
+    const juce::File folder = juce::File::createTempFile ("vexa-replacement");
+    mode_t previousUmask = 022;
+};
+
+// As root, the effective user and group of the whole process for a while,
+// with no other group; root again afterwards, whatever the test did.
+class ActingAs
+{
+public:
+    ActingAs (uid_t user, gid_t group)
+    {
+        const auto count = ::getgroups (0, nullptr);
+        groups.resize (static_cast<size_t> (juce::jmax (0, count)));
+        groupsSaved = count >= 0 && ::getgroups (count, groups.data()) == count;
+        acting = groupsSaved && ::setgroups (0, nullptr) == 0 && ::setegid (group) == 0 && ::seteuid (user) == 0;
+    }
+
+    ~ActingAs()
+    {
+        [[maybe_unused]] const auto user = ::seteuid (0);
+        [[maybe_unused]] const auto group = ::setegid (formerGroup);
+
+        if (groupsSaved)
+            ::setgroups (groups.size(), groups.data());
+    }
+
+    ActingAs (const ActingAs&) = delete;
+    ActingAs& operator= (const ActingAs&) = delete;
+
+    bool acting = false;
+
+private:
+    const gid_t formerGroup = ::getegid();
+    std::vector<gid_t> groups;
+    bool groupsSaved = false;
+};
+
+constexpr uid_t someUser = 12345;
+constexpr gid_t someGroup = 12345, otherGroup = 23456;
+} // namespace
+
+// A save must not let anyone read the new content whom the old file kept out,
+// not even for the moment between the first byte and the rename.
+TEST_F (FileReplacementTest, TheNewContentIsNoMoreOpenThanTheOldFileFromItsFirstByte)
+{
+    const auto file = child ("settings");
+    const auto target = folder.getFullPathName().toStdString() + "/settings";
+
+    for (const mode_t mode : { 0600, 0640, 0604, 0400 })
+    {
+        ASSERT_TRUE (makeFile (file, "old secret", mode));
+        const SystemCallSpy spy (folder);
+        ASSERT_TRUE (FileReplacement::replaceWith (file, "new secret", 10)) << octal (mode);
+
+        const auto events = spy.events();
+        const auto firsts = firstWrites (events);
+        ASSERT_EQ (firsts.size(), 1u) << octal (mode) << "\n" << SystemCallSpy::describe (events);
+        EXPECT_NE (firsts[0].path, spy.folderPath() + "/settings") << "written in place";
+        EXPECT_EQ (octal (firsts[0].mode & ~mode), "0")
+            << "at " << octal (mode) << " the first write saw " << octal (firsts[0].mode);
+        EXPECT_EQ (octal (modeOf (file)), octal (mode));
+        EXPECT_EQ (textOf (file), "new secret");
+    }
+}
+
+// A new file is its owner's alone until it is whole, and then has the usual
+// mode: what JUCE's streams give one, less the umask.
+TEST_F (FileReplacementTest, ANewFileIsPrivateUntilItIsWholeAndThenTakesTheUmask)
+{
+    for (const mode_t mask : { 022, 002, 027, 077 })
+    {
+        ::umask (mask);
+        const auto file = child ("new at " + juce::String (octal (mask)));
+        const SystemCallSpy spy (folder);
+        ASSERT_TRUE (FileReplacement::replaceWith (file, "fresh", 5)) << octal (mask);
+
+        const auto events = spy.events();
+        const auto firsts = firstWrites (events);
+        ASSERT_EQ (firsts.size(), 1u) << SystemCallSpy::describe (events);
+        EXPECT_EQ (octal (firsts[0].mode & 077), "0")
+            << "umask " << octal (mask) << ": the first write saw " << octal (firsts[0].mode);
+        EXPECT_EQ (octal (modeOf (file)), octal (0644 & ~mask)) << "umask " << octal (mask);
+        EXPECT_EQ (textOf (file), "fresh");
+    }
+}
+
+// Root saving a user's settings (a plug-in scanned by a host run with sudo)
+// leaves the file the user's, and the user's own from the first byte on.
+TEST_F (FileReplacementTest, RootSavingAUsersFileKeepsItTheUsersFromTheFirstByte)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user";
+
+    struct Case { uid_t owner; gid_t group; mode_t mode; };
+    const Case cases[] = { { someUser, someGroup, 0600 }, { someUser, otherGroup, 0640 }, { someUser, 0, 0660 } };
+
+    const auto file = child ("settings");
+
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (makeFile (file, "the user's", 0644));
+        ASSERT_EQ (::chown (file.getFullPathName().toRawUTF8(), c.owner, c.group), 0);
+        ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), c.mode), 0);
+
+        const SystemCallSpy spy (folder);
+        ASSERT_TRUE (FileReplacement::replaceWith (file, "saved by root", 13));
+
+        const auto events = spy.events();
+        const auto firsts = firstWrites (events);
+        ASSERT_EQ (firsts.size(), 1u) << SystemCallSpy::describe (events);
+        EXPECT_EQ (firsts[0].owner, c.owner) << "the first write saw the owner " << firsts[0].owner;
+        EXPECT_EQ (firsts[0].group, c.group) << "the first write saw the group " << firsts[0].group;
+        EXPECT_EQ (octal (firsts[0].mode & ~c.mode), "0") << "the first write saw " << octal (firsts[0].mode);
+
+        const auto after = statOf (file);
+        EXPECT_EQ (after.st_uid, c.owner);
+        EXPECT_EQ (after.st_gid, c.group);
+        EXPECT_EQ (octal (after.st_mode & 07777), octal (c.mode));
+        EXPECT_EQ (textOf (file), "saved by root");
+    }
+}
+
+// A user who may not give the new file the old one's owner or group keeps the
+// permissions the old file gave them to whoever they were given: the user's own
+// group never gains what another group had, and no set-id bit goes to the user.
+TEST_F (FileReplacementTest, PermissionsOfAnOwnerOrGroupThatCannotBeKeptAreNotPassedOn)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "acting as another user needs root";
+
+    struct Case { const char* name; gid_t group; mode_t mode; gid_t groupAfter; mode_t modeAfter; };
+    const Case cases[] = {
+        { "a group the user is not in", otherGroup, 0640, someGroup, 0600 },
+        { "the user's own group", someGroup, 0660, someGroup, 0660 },
+        { "set-id bits of others", otherGroup, 06750, someGroup, 0700 },
+    };
+
+    ASSERT_EQ (::chown (folder.getFullPathName().toRawUTF8(), someUser, someGroup), 0);
+    const auto file = child ("shared");
+
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (makeFile (file, "root's", 0644));
+        ASSERT_EQ (::chown (file.getFullPathName().toRawUTF8(), 0, c.group), 0);
+        ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), c.mode), 0);
+
+        const SystemCallSpy spy (folder);
+        bool saved = false;
+        {
+            const ActingAs user (someUser, someGroup);
+            ASSERT_TRUE (user.acting);
+            saved = FileReplacement::replaceWith (file, "the user's", 10);
+        }
+
+        ASSERT_TRUE (saved) << c.name;
+        const auto events = spy.events();
+        const auto firsts = firstWrites (events);
+        ASSERT_EQ (firsts.size(), 1u) << SystemCallSpy::describe (events);
+        EXPECT_EQ (octal (firsts[0].mode & ~c.modeAfter), "0") << c.name << ": the first write saw " << octal (firsts[0].mode);
+
+        const auto after = statOf (file);
+        EXPECT_EQ (after.st_uid, someUser) << c.name;
+        EXPECT_EQ (after.st_gid, c.groupAfter) << c.name;
+        EXPECT_EQ (octal (after.st_mode & 07777), octal (c.modeAfter)) << c.name;
+    }
+}
+
+// A crash or a power cut after a save leaves the old file or the new one whole:
+// the new bytes are on the disk before the rename puts them in the old one's
+// place, and the rename is once the folder has been flushed.
+TEST_F (FileReplacementTest, TheFileIsFlushedBeforeItTakesThePlaceAndTheFolderAfter)
+{
+    for (const bool replacing : { true, false })
+    {
+        const auto file = child (replacing ? "existing" : "new");
+
+        if (replacing)
+        {
+            ASSERT_TRUE (makeFile (file, "old content", 0644));
+        }
+
+        const SystemCallSpy spy (folder);
+        ASSERT_TRUE (FileReplacement::replaceWith (file, "new content", 11));
+
+        const auto events = spy.events();
+        const auto story = SystemCallSpy::describe (events);
+        const auto rename = renameOnto (events, spy.folderPath() + "/" + file.getFileName().toStdString());
+        ASSERT_LT (rename, events.size()) << "nothing was renamed onto the file\n" << story;
+
+        const auto& moved = events[rename].path;
+        size_t lastWrite = 0;
+
+        for (size_t i = 0; i < rename; ++i)
+            if (events[i].call == Call::write && events[i].path == moved)
+                lastWrite = i;
+
+        bool fileFlushed = false, folderFlushed = false;
+
+        for (size_t i = lastWrite; i < rename; ++i)
+            fileFlushed = fileFlushed || isFlush (events[i], moved);
+
+        for (size_t i = rename; i < events.size(); ++i)
+            folderFlushed = folderFlushed || isFlush (events[i], spy.folderPath());
+
+        EXPECT_TRUE (fileFlushed) << (replacing ? "replacing" : "making") << ": no flush of the written file before the rename\n" << story;
+        EXPECT_TRUE (folderFlushed) << (replacing ? "replacing" : "making") << ": no flush of the folder after the rename\n" << story;
+        EXPECT_EQ (textOf (file), "new content");
+    }
+}
+
+// A flush that fails means the bytes may never reach the disk: the save fails,
+// says why, and nothing takes the old file's place.
+TEST_F (FileReplacementTest, AFileThatCannotBeFlushedIsNotSaved)
+{
+    for (const int error : { EIO, ENOSPC, EDQUOT })
+    {
+        for (const bool replacing : { true, false })
+        {
+            const auto file = child ("settings");
+            file.deleteFile();
+
+            if (replacing)
+            {
+                ASSERT_TRUE (makeFile (file, "old content", 0600));
+            }
+
+            SystemCallSpy spy (folder);
+            spy.failFileFlushes (error);
+            juce::String why;
+            const auto where = reasonFor (error) + (replacing ? ", replacing" : ", making");
+
+            EXPECT_FALSE (FileReplacement::replaceWith (file, "new content", 11, &why)) << where;
+            EXPECT_TRUE (why.contains (reasonFor (error))) << where << ": " << why;
+
+            if (replacing)
+            {
+                EXPECT_EQ (textOf (file), "old content") << where;
+            }
+            else
+            {
+                EXPECT_FALSE (file.exists()) << where;
+            }
+
+            const auto events = spy.events();
+            EXPECT_EQ (renameOnto (events, spy.folderPath() + "/settings"), events.size())
+                << where << "\n" << SystemCallSpy::describe (events);
+            EXPECT_TRUE (leftovers().isEmpty()) << where << ": " << leftovers().joinIntoString (", ");
+        }
+    }
+}
+
+// Another process may make the file between the look that finds nothing there
+// and the step that makes it: whatever it put there stays.
+TEST_F (FileReplacementTest, MakingAFileNeverReplacesWhatAppearedMeanwhile)
+{
+    const auto file = child ("cache");
+    const auto elsewhere = child ("elsewhere");
+
+    struct Case
+    {
+        const char* name;
+        std::function<bool()> appear;
+        std::function<bool()> stillThere;
+    };
+
+    const Case cases[] = {
+        { "a file written meanwhile",
+          [&] { return writeInPlace (file, "written meanwhile"); },
+          [&] { return textOf (file) == "written meanwhile"; } },
+        { "a link made meanwhile",
+          [&] { return ::symlink ("elsewhere", file.getFullPathName().toRawUTF8()) == 0; },
+          [&] { return file.isSymbolicLink() && ! elsewhere.exists(); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        file.deleteFile();
+        SystemCallSpy spy (folder);
+        bool appeared = false;
+        spy.beforeTaking (file, [&] { appeared = c.appear(); });
+
+        const auto made = FileReplacement::createIfVacant (file);
+
+        ASSERT_TRUE (spy.actionRan()) << c.name << ": nothing made or renamed onto the path";
+        ASSERT_TRUE (appeared) << c.name;
+        EXPECT_FALSE (made) << c.name;
+        EXPECT_TRUE (c.stillThere()) << c.name << " was replaced";
+        EXPECT_TRUE (leftovers().isEmpty()) << c.name << ": " << leftovers().joinIntoString (", ");
+    }
+}
+
+// The empty file is on the disk, under its name, once the call returns.
+TEST_F (FileReplacementTest, MakingAFileFlushesItAndThenItsFolder)
+{
+    const auto file = child ("cache");
+    const SystemCallSpy spy (folder);
+    ASSERT_TRUE (FileReplacement::createIfVacant (file));
+
+    const auto events = spy.events();
+    const auto target = spy.folderPath() + "/cache";
+    size_t fileFlush = events.size();
+
+    for (size_t i = 0; i < events.size() && fileFlush == events.size(); ++i)
+        if (isFlush (events[i], target))
+            fileFlush = i;
+
+    bool folderFlushed = false;
+
+    for (size_t i = fileFlush; i < events.size(); ++i)
+        folderFlushed = folderFlushed || isFlush (events[i], spy.folderPath());
+
+    EXPECT_LT (fileFlush, events.size()) << "the file was not flushed\n" << SystemCallSpy::describe (events);
+    EXPECT_TRUE (folderFlushed) << "its folder was not flushed after it\n" << SystemCallSpy::describe (events);
+    EXPECT_EQ (file.getSize(), 0);
+    EXPECT_EQ (octal (modeOf (file)), "644");
+}
+
+TEST_F (FileReplacementTest, MakingAFileLeavesWhateverIsThereAsItWas)
+{
+    const auto file = child ("file"), linked = child ("linked"), gone = child ("gone");
+    ASSERT_TRUE (makeFile (file, "content", 0600));
+    ASSERT_TRUE (makeFile (linked, "linked content", 0644));
+    ASSERT_EQ (::symlink ("gone", child ("dangling link").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (::symlink ("linked", child ("link").getFullPathName().toRawUTF8()), 0);
+    ASSERT_TRUE (child ("sub").createDirectory());
+
+    for (const char* name : { "file", "dangling link", "link", "sub" })
+        EXPECT_FALSE (FileReplacement::createIfVacant (child (name))) << name;
+
+    EXPECT_EQ (textOf (file), "content");
+    EXPECT_EQ (octal (modeOf (file)), "600");
+    EXPECT_EQ (textOf (linked), "linked content");
+    EXPECT_TRUE (child ("dangling link").isSymbolicLink());
+    EXPECT_TRUE (child ("link").isSymbolicLink());
+    EXPECT_FALSE (gone.exists()) << "the dangling link was followed";
+    EXPECT_TRUE (child ("sub").isDirectory());
+    EXPECT_TRUE (leftovers().isEmpty()) << leftovers().joinIntoString (", ");
+}
+
+namespace
+{
+// A file system of 64 kB of its own, mounted in a folder of the test's, so a
+// save can meet a full or a read-only disk. It is gone after the test, also
+// after one that failed.
+class SmallFileSystemTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (geteuid() != 0)
+            GTEST_SKIP() << "mounting a file system needs root";
+
+        ASSERT_TRUE (mountPoint.createDirectory());
+        ASSERT_EQ (::mount ("tmpfs", path(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0755"), 0)
+            << std::strerror (errno);
+        mounted = true;
+        ASSERT_TRUE (makeFile (file, "old content", 0644));
+    }
+
+    void TearDown() override
+    {
+        if (mounted)
+        {
+            EXPECT_EQ (::umount2 (path(), MNT_DETACH), 0) << std::strerror (errno);
+        }
+
+        mountPoint.deleteRecursively();
+    }
+
+    const char* path() const { return mountPoint.getFullPathName().toRawUTF8(); }
+
+    // Writes until the file system has no room left.
+    bool fill() const
+    {
+        const auto fd = ::open (mountPoint.getChildFile ("filler").getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        const std::string chunk (4096, 'f');
+        auto written = fd >= 0 ? ::write (fd, chunk.data(), chunk.size()) : -1;
+
+        while (written > 0)
+            written = ::write (fd, chunk.data(), chunk.size());
+
+        const auto full = written < 0 && errno == ENOSPC;
+        return (fd >= 0 && ::close (fd) == 0) && full;
+    }
+
+    juce::StringArray leftovers() const
+    {
+        juce::StringArray names;
+
+        for (const auto& found : mountPoint.findChildFiles (juce::File::findFilesAndDirectories, false, ".vexa-*"))
+            names.add (found.getFileName());
+
+        return names;
+    }
+
+    const juce::File mountPoint = juce::File::createTempFile ("vexa-small-disk");
+    const juce::File file = mountPoint.getChildFile ("settings");
+    bool mounted = false;
+};
+} // namespace
+
+TEST_F (SmallFileSystemTest, AFullDiskIsSaidAndTheOldFileKept)
+{
+    const std::string content (200 * 1024, 'n');
+
+    for (const bool filledFirst : { false, true })
+    {
+        if (filledFirst)
+        {
+            ASSERT_TRUE (fill());
+        }
+
+        juce::String why;
+        EXPECT_FALSE (FileReplacement::replaceWith (file, content.data(), content.size(), &why));
+        EXPECT_TRUE (why.contains ("no space left on device")) << why;
+        EXPECT_EQ (textOf (file), "old content");
+        EXPECT_TRUE (leftovers().isEmpty()) << leftovers().joinIntoString (", ");
+    }
+}
+
+TEST_F (SmallFileSystemTest, AReadOnlyDiskIsSaidAndNothingIsWritten)
+{
+    ASSERT_EQ (::mount (nullptr, path(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0) << std::strerror (errno);
+
+    for (const char* name : { "settings", "new" })
+    {
+        juce::String why;
+        EXPECT_FALSE (FileReplacement::replaceWith (mountPoint.getChildFile (name), "new content", 11, &why)) << name;
+        EXPECT_TRUE (why.contains ("read-only file system")) << name << ": " << why;
+    }
+
+    EXPECT_FALSE (FileReplacement::createIfVacant (mountPoint.getChildFile ("cache")));
+    EXPECT_EQ (textOf (file), "old content");
+    EXPECT_FALSE (mountPoint.getChildFile ("new").exists());
+}

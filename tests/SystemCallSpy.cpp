@@ -1,0 +1,402 @@
+#include "SystemCallSpy.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+
+namespace testing_helpers
+{
+struct SystemCallSpy::State
+{
+    std::string folder;
+
+    mutable std::mutex lock;
+    std::vector<Event> events;
+    std::set<std::pair<dev_t, ino_t>> written;
+    int flushError = 0;
+    std::string takenPath;
+    std::function<void()> action;
+    bool ran = false;
+};
+
+namespace
+{
+using State = SystemCallSpy::State;
+using Call = SystemCallSpy::Call;
+
+// Every thread of the process comes through the calls below, the spy or not;
+// while none exists, one load of armed is all they cost. A call that finds it
+// armed counts itself in calls first, and the spy, once disarmed, waits for calls
+// to drop to none before its state goes: the one order that lets neither side
+// miss the other is the sequentially consistent one (the default).
+std::atomic<State*> armed { nullptr };
+std::atomic<int> calls { 0 };
+
+// Set while this thread does the spy's own work, or a test's action: none of the
+// calls made meanwhile is watched again.
+thread_local bool busy = false;
+
+// The state for one call, when a spy is armed and this thread is not busy.
+class Visit
+{
+public:
+    Visit()
+    {
+        if (busy || armed.load() == nullptr)
+            return;
+
+        ++calls;
+        state = armed.load();
+
+        if (state == nullptr)
+        {
+            --calls;
+            return;
+        }
+
+        busy = true;
+        savedErrno = errno;
+    }
+
+    ~Visit()
+    {
+        if (state == nullptr)
+            return;
+
+        errno = savedErrno;
+        busy = false;
+        --calls;
+    }
+
+    Visit (const Visit&) = delete;
+    Visit& operator= (const Visit&) = delete;
+
+    State* state = nullptr;
+
+private:
+    int savedErrno = 0;
+};
+
+// The next definition of a call: the sanitizer's, when one is loaded, else the C library's.
+template <typename Function>
+Function next (std::atomic<void*>& slot, const char* name)
+{
+    auto* found = slot.load (std::memory_order_acquire);
+
+    if (found == nullptr)
+    {
+        found = ::dlsym (RTLD_NEXT, name);
+
+        if (found == nullptr)
+            std::abort();
+
+        slot.store (found, std::memory_order_release);
+    }
+
+    return reinterpret_cast<Function> (found);
+}
+
+std::atomic<void*> nextWrite, nextFsync, nextFdatasync, nextRename, nextRenameat, nextOpen, nextOpenat;
+
+std::string pathOf (int fd)
+{
+    char link[64];
+    std::snprintf (link, sizeof (link), "/proc/self/fd/%d", fd);
+    char target[PATH_MAX];
+    const auto length = ::readlink (link, target, sizeof (target));
+    return length > 0 ? std::string (target, static_cast<size_t> (length)) : std::string();
+}
+
+std::string pathAt (int folder, const char* name)
+{
+    if (name == nullptr || *name == '\0')
+        return {};
+
+    if (*name == '/')
+        return name;
+
+    std::string base;
+
+    if (folder == AT_FDCWD)
+    {
+        char current[PATH_MAX];
+        base = ::getcwd (current, sizeof (current)) != nullptr ? current : "";
+    }
+    else
+    {
+        base = pathOf (folder);
+    }
+
+    return base + "/" + name;
+}
+
+std::string canonical (const juce::File& file)
+{
+    char resolved[PATH_MAX];
+    const auto path = file.getFullPathName();
+    return ::realpath (path.toRawUTF8(), resolved) != nullptr ? resolved : path.toStdString();
+}
+
+bool isInside (const State& state, const std::string& path)
+{
+    const auto& folder = state.folder;
+    return path.compare (0, folder.size(), folder) == 0 && (path.size() == folder.size() || path[folder.size()] == '/');
+}
+
+void noteWrite (State& state, int fd)
+{
+    auto path = pathOf (fd);
+    struct stat info {};
+
+    if (! isInside (state, path) || ::fstat (fd, &info) != 0)
+        return;
+
+    const std::scoped_lock hold (state.lock);
+    SystemCallSpy::Event event { Call::write, std::move (path), {} };
+    event.firstWrite = state.written.emplace (info.st_dev, info.st_ino).second;
+    event.mode = info.st_mode & 07777;
+    event.owner = info.st_uid;
+    event.group = info.st_gid;
+    state.events.push_back (std::move (event));
+}
+
+// The error this flush is to fail with; 0 to let it through.
+int noteFlush (State& state, int fd, Call call)
+{
+    auto path = pathOf (fd);
+
+    if (! isInside (state, path))
+        return 0;
+
+    struct stat info {};
+    const auto isFile = ::fstat (fd, &info) == 0 && S_ISREG (info.st_mode);
+    const std::scoped_lock hold (state.lock);
+    state.events.push_back ({ call, std::move (path), {} });
+    return isFile ? state.flushError : 0;
+}
+
+// The test's action, taken out of the state, when this call is the one it waits for.
+std::function<void()> actionFor (State& state, const std::string& destination)
+{
+    const std::scoped_lock hold (state.lock);
+
+    if (state.ran || state.action == nullptr || destination != state.takenPath)
+        return nullptr;
+
+    state.ran = true;
+    return std::exchange (state.action, nullptr);
+}
+
+void noteRename (State& state, std::string from, std::string to)
+{
+    if (const auto action = actionFor (state, to))
+        action();
+
+    if (! isInside (state, from) && ! isInside (state, to))
+        return;
+
+    const std::scoped_lock hold (state.lock);
+    state.events.push_back ({ Call::rename, std::move (from), std::move (to) });
+}
+
+void noteOpen (State& state, int folder, const char* name, int flags)
+{
+    if ((flags & O_CREAT) == 0)
+        return;
+
+    if (const auto action = actionFor (state, pathAt (folder, name)))
+        action();
+}
+
+bool takesMode (int flags)
+{
+    return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+}
+} // namespace
+
+SystemCallSpy::SystemCallSpy (const juce::File& folder) : state (std::make_unique<State>())
+{
+    state->folder = canonical (folder);
+    State* none = nullptr;
+    const auto alone = armed.compare_exchange_strong (none, state.get());
+    jassertquiet (alone);
+}
+
+SystemCallSpy::~SystemCallSpy()
+{
+    State* mine = state.get();
+    armed.compare_exchange_strong (mine, nullptr);
+
+    while (calls.load() != 0)
+        std::this_thread::yield();
+}
+
+const std::string& SystemCallSpy::folderPath() const noexcept
+{
+    return state->folder;
+}
+
+void SystemCallSpy::failFileFlushes (int error)
+{
+    const std::scoped_lock hold (state->lock);
+    state->flushError = error;
+}
+
+void SystemCallSpy::beforeTaking (const juce::File& path, std::function<void()> action)
+{
+    // The path may name nothing yet: its folder is what has a canonical name.
+    auto taken = canonical (path.getParentDirectory()) + "/" + path.getFileName().toStdString();
+    const std::scoped_lock hold (state->lock);
+    state->takenPath = std::move (taken);
+    state->action = std::move (action);
+    state->ran = false;
+}
+
+bool SystemCallSpy::actionRan() const
+{
+    const std::scoped_lock hold (state->lock);
+    return state->ran;
+}
+
+std::vector<SystemCallSpy::Event> SystemCallSpy::events() const
+{
+    const std::scoped_lock hold (state->lock);
+    return state->events;
+}
+
+std::string SystemCallSpy::describe (const std::vector<Event>& events)
+{
+    std::ostringstream text;
+
+    for (const auto& event : events)
+    {
+        switch (event.call)
+        {
+            case Call::write: text << "write "; break;
+            case Call::fsync: text << "fsync "; break;
+            case Call::fdatasync: text << "fdatasync "; break;
+            case Call::rename: text << "rename "; break;
+        }
+
+        text << event.path;
+
+        if (event.call == Call::rename)
+            text << " -> " << event.destination;
+
+        if (event.firstWrite)
+            text << " (first write: mode " << std::oct << event.mode << std::dec << ", owner " << event.owner
+                 << ", group " << event.group << ")";
+
+        text << "\n";
+    }
+
+    return text.str();
+}
+} // namespace testing_helpers
+
+using testing_helpers::Visit;
+using testing_helpers::Call;
+
+extern "C" ssize_t write (int fd, const void* bytes, size_t count)
+{
+    if (const Visit visit; visit.state != nullptr)
+        testing_helpers::noteWrite (*visit.state, fd);
+
+    return testing_helpers::next<ssize_t (*) (int, const void*, size_t)> (testing_helpers::nextWrite, "write") (fd, bytes, count);
+}
+
+extern "C" int fsync (int fd)
+{
+    int error = 0;
+
+    if (const Visit visit; visit.state != nullptr)
+        error = testing_helpers::noteFlush (*visit.state, fd, Call::fsync);
+
+    if (error != 0)
+    {
+        errno = error;
+        return -1;
+    }
+
+    return testing_helpers::next<int (*) (int)> (testing_helpers::nextFsync, "fsync") (fd);
+}
+
+extern "C" int fdatasync (int fd)
+{
+    int error = 0;
+
+    if (const Visit visit; visit.state != nullptr)
+        error = testing_helpers::noteFlush (*visit.state, fd, Call::fdatasync);
+
+    if (error != 0)
+    {
+        errno = error;
+        return -1;
+    }
+
+    return testing_helpers::next<int (*) (int)> (testing_helpers::nextFdatasync, "fdatasync") (fd);
+}
+
+extern "C" int rename (const char* from, const char* to) noexcept
+{
+    if (const Visit visit; visit.state != nullptr)
+        testing_helpers::noteRename (*visit.state, testing_helpers::pathAt (AT_FDCWD, from), testing_helpers::pathAt (AT_FDCWD, to));
+
+    return testing_helpers::next<int (*) (const char*, const char*)> (testing_helpers::nextRename, "rename") (from, to);
+}
+
+extern "C" int renameat (int fromFolder, const char* from, int toFolder, const char* to) noexcept
+{
+    if (const Visit visit; visit.state != nullptr)
+        testing_helpers::noteRename (*visit.state, testing_helpers::pathAt (fromFolder, from), testing_helpers::pathAt (toFolder, to));
+
+    return testing_helpers::next<int (*) (int, const char*, int, const char*)> (testing_helpers::nextRenameat, "renameat") (fromFolder, from, toFolder, to);
+}
+
+extern "C" int open (const char* path, int flags, ...)
+{
+    mode_t mode = 0;
+
+    if (testing_helpers::takesMode (flags))
+    {
+        va_list arguments;
+        va_start (arguments, flags);
+        mode = static_cast<mode_t> (va_arg (arguments, unsigned int));
+        va_end (arguments);
+    }
+
+    if (const Visit visit; visit.state != nullptr)
+        testing_helpers::noteOpen (*visit.state, AT_FDCWD, path, flags);
+
+    return testing_helpers::next<int (*) (const char*, int, ...)> (testing_helpers::nextOpen, "open") (path, flags, mode);
+}
+
+extern "C" int openat (int folder, const char* path, int flags, ...)
+{
+    mode_t mode = 0;
+
+    if (testing_helpers::takesMode (flags))
+    {
+        va_list arguments;
+        va_start (arguments, flags);
+        mode = static_cast<mode_t> (va_arg (arguments, unsigned int));
+        va_end (arguments);
+    }
+
+    if (const Visit visit; visit.state != nullptr)
+        testing_helpers::noteOpen (*visit.state, folder, path, flags);
+
+    return testing_helpers::next<int (*) (int, const char*, int, ...)> (testing_helpers::nextOpenat, "openat") (folder, path, flags, mode);
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace testing_helpers
+{
+// Watches what this process asks of the system for the files in one folder,
+// and can make the system answer otherwise, while it exists (one at a time).
+//
+// The test executable itself defines write, fsync, fdatasync, rename, renameat,
+// open and openat, so the code under test, linked into it, calls these first;
+// each hands the call on to the next definition (a sanitizer's, then the C
+// library's). Calls for anything outside the folder, from any thread, pass
+// straight through, and while no spy exists nothing is looked at at all.
+class SystemCallSpy
+{
+public:
+    enum class Call { write, fsync, fdatasync, rename };
+
+    struct Event
+    {
+        Call call;
+
+        // The file the descriptor is open on, or what a rename moves; where a
+        // rename moves it. Paths are as the system names them (no links).
+        std::string path, destination;
+
+        // Set on the first write to each file, with what the file was just before.
+        bool firstWrite = false;
+        mode_t mode = 0;
+        uid_t owner = 0;
+        gid_t group = 0;
+    };
+
+    explicit SystemCallSpy (const juce::File& folder);
+    ~SystemCallSpy();
+
+    SystemCallSpy (const SystemCallSpy&) = delete;
+    SystemCallSpy& operator= (const SystemCallSpy&) = delete;
+
+    // The watched folder as events name it.
+    const std::string& folderPath() const noexcept;
+
+    // From now on, flushing a regular file in the folder fails with this error
+    // (fsync and fdatasync; a folder still flushes).
+    void failFileFlushes (int error);
+
+    // Runs the action once, just before this process renames anything onto the
+    // path or opens it to create a file there: another process's doing in the
+    // moment between a check and the step that acts on it. What the action does
+    // itself passes straight through.
+    void beforeTaking (const juce::File& path, std::function<void()> action);
+    bool actionRan() const;
+
+    std::vector<Event> events() const;
+
+    // The events as lines of text, for a failure's message.
+    static std::string describe (const std::vector<Event>& events);
+
+    struct State;
+
+private:
+    std::unique_ptr<State> state;
+};
+} // namespace testing_helpers
