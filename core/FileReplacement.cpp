@@ -248,7 +248,7 @@ bool FileReplacement::createIfVacant (const juce::File& path)
 
     const WalkedPath place (path.getFullPathName(), WalkedPath::keepingLastLink());
 
-    if (place.exists() || place.name().empty())
+    if (! place.ok() || place.exists() || place.name().empty())
         return false;
 
     // Exclusive: whatever is there by now, even a link that leads nowhere, stays.

@@ -41,7 +41,9 @@ public:
     // Makes an empty file where nothing at all is, in one step that fails if
     // anything is there by then: a file written meanwhile by another process is
     // never replaced, and a link, even one that leads nowhere, a pipe or a folder
-    // is left as it is. True when the file was made.
+    // is left as it is. True when the file was made and flushed to the disk with
+    // its folder; an empty file whose flush failed stays, since it holds nothing
+    // to lose.
     static bool createIfVacant (const juce::File& path);
 };
 } // namespace vorel
