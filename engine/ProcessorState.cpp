@@ -6,6 +6,7 @@
 #include "core/FileNames.h"
 #include "core/FileReplacement.h"
 #include "core/RegularFile.h"
+#include "core/WalkedPath.h"
 #include "core/ScrambledText.h"
 #include "core/XmlReader.h"
 #include "engine/VexaProcessor.h"
@@ -274,8 +275,12 @@ juce::String ProcessorState::savePresetFile (const juce::String& path) const
     if (! vorel::FileNames::isAbsolutePath (path))
         return getSaveErrorText();
 
+    // Its folder is made when missing, walked as every path is (WalkedPath).
     const juce::File target (path);
-    target.getParentDirectory().createDirectory();
+    const vorel::WalkedPath folder (target.getParentDirectory().getFullPathName(), vorel::WalkedPath::makingFolders (0777));
+
+    if (! folder.isFolder())
+        return getSaveErrorText();
 
     // An existing preset is only ever replaced by a complete new file, and a failed
     // write is reported, never hidden by reading back the old file.

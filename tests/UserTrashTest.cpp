@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/FileReplacement.h"
@@ -292,4 +295,32 @@ TEST_F (UserTrashTest, TheDataHomeIsResolvedByTheSystem)
 
     EXPECT_TRUE (previousFolder.setAsCurrentWorkingDirectory());
     EXPECT_EQ (work.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 0) << "a trash where the host runs";
+}
+
+// A trash on another file system than the file gets a copy, flushed and checked
+// before the original goes: the file arrives whole, with its own permissions,
+// and is in one place afterwards.
+TEST_F (UserTrashTest, AcrossFileSystemsTheFileIsCopiedWholeBeforeTheOriginalGoes)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to mount a file system";
+
+    ASSERT_TRUE (dataHome.createDirectory());
+    const auto mountPoint = dataHome.getFullPathName().toStdString();
+    ASSERT_EQ (mount ("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=1m"), 0);
+    struct Unmount { std::string path; ~Unmount() { umount2 (path.c_str(), MNT_DETACH); } } const unmount { mountPoint };
+
+    const auto file = work.getChildFile ("Far.qmp");
+    ASSERT_TRUE (file.replaceWithText ("carried across"));
+    ASSERT_EQ (chmod (file.getFullPathName().toRawUTF8(), 0640), 0);
+
+    EXPECT_TRUE (UserTrash::moveToTrash (file).wasOk());
+
+    const auto trashed = trash().getChildFile ("files/Far.qmp");
+    struct stat info {};
+    EXPECT_FALSE (file.exists());
+    EXPECT_EQ (trashed.loadFileAsString(), "carried across");
+    ASSERT_EQ (stat (trashed.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 0777, 0640u);
+    EXPECT_TRUE (trash().getChildFile ("info/Far.qmp.trashinfo").existsAsFile());
 }

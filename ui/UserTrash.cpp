@@ -22,6 +22,10 @@ namespace
 // same name that a user will keep.
 constexpr int maxNameAttempts = 1000;
 
+// A preset is far smaller; a file larger than this is not copied across file
+// systems and stays where it was.
+constexpr size_t maxCopiedBytes = 256 * 1024 * 1024;
+
 bool pathExists (const juce::String& path)
 {
     struct stat info {};
@@ -66,23 +70,52 @@ bool relinkThenRemove (const juce::File& link, const juce::File& destination)
     return false;
 }
 
-// Across file systems a rename cannot move the file: copy it into the trash,
-// check the copy, and only then remove the original.
+// Flushes an open file and then the folder it is in, so that what was made
+// there outlasts a power cut.
+bool flushWithFolder (int fd, const juce::File& folder)
+{
+    if (::fsync (fd) != 0)
+        return false;
+
+    const auto folderFd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+
+    if (folderFd < 0)
+        return true;
+
+    const auto flushed = ::fsync (folderFd) == 0 || errno == EINVAL;
+    ::close (folderFd);
+    return flushed;
+}
+
+// Across file systems a rename cannot move the file: copy it into the trash as
+// a new file of its own, flushed to the disk and checked, and only then remove
+// the original, so that a crash in between leaves the file in one place or both.
 bool copyThenRemove (const juce::File& file, const juce::File& destination)
 {
     if (file.isSymbolicLink())
         return relinkThenRemove (file, destination);
 
-    if (! RegularFile::isRegular (file) || ! file.copyFileTo (destination))
+    const auto original = RegularFile::read (file, maxCopiedBytes);
+    struct stat info {};
+
+    if (! original.has_value() || ::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
         return false;
 
-    juce::MemoryBlock original, copy;
+    const auto fd = ::open (destination.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
 
-    if (file.loadFileAsData (original) && destination.loadFileAsData (copy) && original == copy
-        && std::remove (file.getFullPathName().toRawUTF8()) == 0)
+    if (fd < 0)
+        return false;
+
+    const auto copied = RegularFile::writeAll (fd, original->getData(), original->getSize())
+                        && ::fchmod (fd, info.st_mode & 0777) == 0
+                        && flushWithFolder (fd, destination.getParentDirectory());
+    const auto closed = ::close (fd) == 0;
+    const auto copy = RegularFile::read (destination, maxCopiedBytes);
+
+    if (copied && closed && copy.has_value() && *copy == *original && std::remove (file.getFullPathName().toRawUTF8()) == 0)
         return true;
 
-    destination.deleteFile();
+    ::unlink (destination.getFullPathName().toRawUTF8());
     return false;
 }
 } // namespace
@@ -151,7 +184,7 @@ juce::Result UserTrash::moveToTrash (const juce::File& file)
 
         // Creating the info file exclusively claims the name, also against another
         // program trashing a file of the same name at the same moment.
-        const auto fd = ::open (infoFile.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        const auto fd = ::open (infoFile.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
 
         if (fd < 0)
         {
@@ -167,7 +200,8 @@ juce::Result UserTrash::moveToTrash (const juce::File& file)
             return juce::Result::fail ("The trash folder " + infoFolder.getFullPathName() + " cannot be written.");
         }
 
-        const auto written = RegularFile::writeAll (fd, info.toRawUTF8(), info.getNumBytesAsUTF8());
+        const auto written = RegularFile::writeAll (fd, info.toRawUTF8(), info.getNumBytesAsUTF8())
+                             && flushWithFolder (fd, infoFolder);
         const auto closed = ::close (fd) == 0;
 
         if (! written || ! closed)
