@@ -49,8 +49,11 @@ juce::String CommandLine::checkOutput (const juce::File& file, const juce::Strin
     if (RegularFile::kindOf (file.getParentDirectory()) != RegularFile::Kind::folder)
         return "there is no folder " + file.getParentDirectory().getFullPathName() + " to write " + what + " into";
 
-    if (const auto why = vorel::FileReplacement::whyNotReplaceable (file); why.isNotEmpty())
+    // What is there is named; a path that cannot be walked says why itself.
+    if (const auto why = vorel::FileReplacement::whyNotReplaceable (file); why.startsWith ("it is "))
         return "the output " + path + " cannot be replaced: " + why + " (only a file, or a link to one, is)";
+    else if (why.isNotEmpty())
+        return "the output " + path + " cannot be replaced: " + why;
 
     return {};
 }
