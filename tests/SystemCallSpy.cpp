@@ -317,12 +317,15 @@ extern "C" ssize_t write (int fd, const void* bytes, size_t count)
     return testing_helpers::next<ssize_t (*) (int, const void*, size_t)> (testing_helpers::nextWrite, "write") (fd, bytes, count);
 }
 
-extern "C" int fsync (int fd)
+namespace testing_helpers
+{
+// fsync and fdatasync alike: noted, and failed when the spy says so.
+int flush (int fd, Call call, std::atomic<void*>& slot, const char* name)
 {
     int error = 0;
 
     if (const Visit visit; visit.state != nullptr)
-        error = testing_helpers::noteFlush (*visit.state, fd, Call::fsync);
+        error = noteFlush (*visit.state, fd, call);
 
     if (error != 0)
     {
@@ -330,23 +333,18 @@ extern "C" int fsync (int fd)
         return -1;
     }
 
-    return testing_helpers::next<int (*) (int)> (testing_helpers::nextFsync, "fsync") (fd);
+    return next<int (*) (int)> (slot, name) (fd);
+}
+} // namespace testing_helpers
+
+extern "C" int fsync (int fd)
+{
+    return testing_helpers::flush (fd, Call::fsync, testing_helpers::nextFsync, "fsync");
 }
 
 extern "C" int fdatasync (int fd)
 {
-    int error = 0;
-
-    if (const Visit visit; visit.state != nullptr)
-        error = testing_helpers::noteFlush (*visit.state, fd, Call::fdatasync);
-
-    if (error != 0)
-    {
-        errno = error;
-        return -1;
-    }
-
-    return testing_helpers::next<int (*) (int)> (testing_helpers::nextFdatasync, "fdatasync") (fd);
+    return testing_helpers::flush (fd, Call::fdatasync, testing_helpers::nextFdatasync, "fdatasync");
 }
 
 extern "C" int rename (const char* from, const char* to) noexcept
