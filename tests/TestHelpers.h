@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <memory>
+#include <ostream>
 #include <optional>
 #include <sys/types.h>
 #include <thread>
@@ -14,6 +15,15 @@
 #include "core/XmlDocument.h"
 
 class VexaProcessor;
+
+namespace juce
+{
+// A failed comparison of two files shows their paths, not their bytes.
+inline void PrintTo (const File& file, std::ostream* os)
+{
+    *os << '"' << file.getFullPathName() << '"';
+}
+} // namespace juce
 
 namespace testing_helpers
 {

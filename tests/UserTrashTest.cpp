@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "TestHelpers.h"
 #include "core/FileReplacement.h"
 #include "ui/UserTrash.h"
 
