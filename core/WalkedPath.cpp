@@ -92,10 +92,9 @@ WalkedPath::~WalkedPath()
         ::close (folderFd);
 }
 
-bool WalkedPath::fail (const juce::String& reason)
+void WalkedPath::fail (const juce::String& reason)
 {
     failure = reason;
-    return false;
 }
 
 // Moves on into a newly opened folder.
@@ -129,9 +128,16 @@ void WalkedPath::walk (const juce::String& path, const Options& options)
     {
         char current[PATH_MAX];
 
-        if (::getcwd (current, sizeof (current)) == nullptr || current[0] != '/')
+        if (::getcwd (current, sizeof (current)) == nullptr)
         {
             fail ("the current folder cannot be resolved (" + reasonOf (errno) + ")");
+            return;
+        }
+
+        // Linux names a current folder outside the process's root "(unreachable)/...".
+        if (current[0] != '/')
+        {
+            fail ("the current folder cannot be resolved (it is outside the process's root)");
             return;
         }
 

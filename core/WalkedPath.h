@@ -83,7 +83,7 @@ public:
 
 private:
     void walk (const juce::String& path, const Options& options);
-    bool fail (const juce::String& reason);
+    void fail (const juce::String& reason);
     bool enter (int newFolder);
 
     int folderFd = -1;
