@@ -512,8 +512,16 @@ TEST_F (ToolPaths, ALinkIsFollowedOnlyWhereTheKernelsLinkProtectionWould)
               privateFolder.getChildFile ("icons/bypassOff.png") },
         };
 
+        // Every tool and every kind of path with a planted link and with the
+        // process's own; the rule's other cases, which the walker's own test
+        // covers, through one tool (each run loads the plug-in).
+        const auto everyRun = ! c.followed || c.linkOwner == geteuid();
+
         for (const auto& run : runs)
         {
+            if (! everyRun && &run != runs)
+                continue;
+
             SCOPED_TRACE (juce::String (c.what) + ": " + run.what);
             ASSERT_TRUE (precious.replaceWithText ("precious"));
             const auto result = runTool (run.tool, run.args, folder);
