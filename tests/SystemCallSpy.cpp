@@ -220,9 +220,18 @@ void noteOpen (State& state, int folder, const char* name, int flags)
         action();
 }
 
-bool takesMode (int flags)
+// The mode an open's last argument holds: there only when the flags create a file.
+mode_t modeAfter (int flags, va_list arguments)
 {
-    return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+    const auto createsFile = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+    return createsFile ? static_cast<mode_t> (va_arg (arguments, unsigned int)) : mode_t {};
+}
+
+// An open, noted when a spy is armed and this thread is not busy.
+void noteOpen (int folder, const char* path, int flags)
+{
+    if (const Visit visit; visit.state != nullptr)
+        noteOpen (*visit.state, folder, path, flags);
 }
 } // namespace
 
@@ -365,36 +374,22 @@ extern "C" int renameat (int fromFolder, const char* from, int toFolder, const c
 
 extern "C" int open (const char* path, int flags, ...)
 {
-    mode_t mode = 0;
+    va_list arguments;
+    va_start (arguments, flags);
+    const auto mode = testing_helpers::modeAfter (flags, arguments);
+    va_end (arguments);
 
-    if (testing_helpers::takesMode (flags))
-    {
-        va_list arguments;
-        va_start (arguments, flags);
-        mode = static_cast<mode_t> (va_arg (arguments, unsigned int));
-        va_end (arguments);
-    }
-
-    if (const Visit visit; visit.state != nullptr)
-        testing_helpers::noteOpen (*visit.state, AT_FDCWD, path, flags);
-
+    testing_helpers::noteOpen (AT_FDCWD, path, flags);
     return testing_helpers::next<int (*) (const char*, int, ...)> (testing_helpers::nextOpen, "open") (path, flags, mode);
 }
 
 extern "C" int openat (int folder, const char* path, int flags, ...)
 {
-    mode_t mode = 0;
+    va_list arguments;
+    va_start (arguments, flags);
+    const auto mode = testing_helpers::modeAfter (flags, arguments);
+    va_end (arguments);
 
-    if (testing_helpers::takesMode (flags))
-    {
-        va_list arguments;
-        va_start (arguments, flags);
-        mode = static_cast<mode_t> (va_arg (arguments, unsigned int));
-        va_end (arguments);
-    }
-
-    if (const Visit visit; visit.state != nullptr)
-        testing_helpers::noteOpen (*visit.state, folder, path, flags);
-
+    testing_helpers::noteOpen (folder, path, flags);
     return testing_helpers::next<int (*) (int, const char*, int, ...)> (testing_helpers::nextOpenat, "openat") (folder, path, flags, mode);
 }
