@@ -105,22 +105,6 @@ bool holdsExactly (int fd, const void* data, size_t numBytes)
     return true;
 }
 
-// A rename or a new name is on the disk only once its folder is: flushed after
-// the file itself. A file system that cannot flush a folder says EINVAL, and a
-// folder this process may write but not read cannot be opened to flush it.
-bool syncFolder (int folder, juce::String* why)
-{
-    const auto fd = ::openat (folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-
-    if (fd < 0)
-        return true;
-
-    const auto synced = ::fsync (fd) == 0 || errno == EINVAL;
-    const auto error = errno;
-    ::close (fd);
-    return synced || failed (why, "its folder could not be flushed to the disk (" + systemReason (error) + ")");
-}
-
 // An open temporary file in the target's folder, removed unless it is renamed.
 struct Aside
 {
@@ -232,8 +216,13 @@ bool FileReplacement::replaceWith (const juce::File& path, const void* data, siz
     if (::renameat (target.folder(), aside.name.c_str(), target.folder(), target.name().c_str()) != 0)
         return failed (why, systemReason (errno));
 
+    // The rename is on the disk only once its folder is.
     aside.renamed = true;
-    return syncFolder (target.folder(), why);
+
+    if (! RegularFile::flushFolder (target.folder(), "."))
+        return failed (why, "its folder could not be flushed to the disk (" + systemReason (errno) + ")");
+
+    return true;
 }
 
 bool FileReplacement::replaceWith (const juce::File& path, const juce::MemoryBlock& content, juce::String* why)
@@ -258,6 +247,6 @@ bool FileReplacement::createIfVacant (const juce::File& path)
         return false;
 
     const auto synced = ::fsync (fd) == 0;
-    return (::close (fd) == 0) && synced && syncFolder (place.folder(), nullptr);
+    return (::close (fd) == 0) && synced && RegularFile::flushFolder (place.folder(), ".");
 }
 } // namespace vorel

@@ -174,4 +174,17 @@ bool RegularFile::writeAll (int fd, const void* data, size_t numBytes)
 
     return true;
 }
+bool RegularFile::flushFolder (int at, const char* path)
+{
+    const auto fd = ::openat (at, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+
+    if (fd < 0)
+        return true;
+
+    const auto flushed = ::fsync (fd) == 0 || errno == EINVAL;
+    const auto error = errno;
+    ::close (fd);
+    errno = error;
+    return flushed;
+}
 } // namespace vorel

@@ -67,5 +67,13 @@ public:
     // Writes every byte to an open descriptor, through short writes and
     // interruptions; false, with errno set, when the system refuses one.
     static bool writeAll (int fd, const void* data, size_t numBytes);
+
+    // Flushes a folder to the disk, so that a name made or renamed in it outlasts
+    // a power cut: the folder at path, read from the folder at (AT_FDCWD for the
+    // current one; "." for at itself). True also where it cannot be flushed: a
+    // file system that cannot flush a folder says EINVAL, and a folder this
+    // process may write but not read cannot be opened to flush it. False, with
+    // errno set, when the flush fails.
+    static bool flushFolder (int at, const char* path);
 };
 } // namespace vorel

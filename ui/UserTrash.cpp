@@ -74,17 +74,7 @@ bool relinkThenRemove (const juce::File& link, const juce::File& destination)
 // there outlasts a power cut.
 bool flushWithFolder (int fd, const juce::File& folder)
 {
-    if (::fsync (fd) != 0)
-        return false;
-
-    const auto folderFd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-
-    if (folderFd < 0)
-        return true;
-
-    const auto flushed = ::fsync (folderFd) == 0 || errno == EINVAL;
-    ::close (folderFd);
-    return flushed;
+    return ::fsync (fd) == 0 && RegularFile::flushFolder (AT_FDCWD, folder.getFullPathName().toRawUTF8());
 }
 
 // Across file systems a rename cannot move the file: copy it into the trash as
@@ -118,14 +108,17 @@ bool copyThenRemove (const juce::File& file, const juce::File& destination)
     ::unlink (destination.getFullPathName().toRawUTF8());
     return false;
 }
+// The trash of a data home; without one (none from the root, and no home)
+// there is no trash: the files stay.
+juce::File trashIn (const juce::String& dataHome)
+{
+    return dataHome.isEmpty() ? juce::File() : privateFolder (dataHome + "/Trash");
+}
 } // namespace
 
 juce::File UserTrash::getHomeTrash()
 {
-    // Without a data home (none from the root, and no home) there is no trash:
-    // the files stay.
-    const auto dataHome = UserFolders::dataHome();
-    return dataHome.isEmpty() ? juce::File() : privateFolder (dataHome + "/Trash");
+    return trashIn (UserFolders::dataHome());
 }
 
 juce::String UserTrash::escapePath (const juce::String& path)
@@ -159,15 +152,17 @@ juce::Result UserTrash::moveToTrash (const juce::File& file)
     if (! FileNames::isAbsolutePath (path) || ! pathExists (path))
         return juce::Result::ok();
 
-    if (UserFolders::dataHome().isEmpty())
+    const auto dataHome = UserFolders::dataHome();
+
+    if (dataHome.isEmpty())
         return juce::Result::fail ("There is no home folder to keep a trash in.");
 
-    const auto trash = getHomeTrash();
+    const auto trash = trashIn (dataHome);
     const auto filesFolder = trash == juce::File() ? juce::File() : privateFolder (trash.getFullPathName() + "/files");
     const auto infoFolder = trash == juce::File() ? juce::File() : privateFolder (trash.getFullPathName() + "/info");
 
     if (filesFolder == juce::File() || infoFolder == juce::File())
-        return juce::Result::fail ("The trash folder " + UserFolders::dataHome() + "/Trash could not be created.");
+        return juce::Result::fail ("The trash folder " + dataHome + "/Trash could not be created.");
 
     const auto info = makeTrashInfo (path, juce::Time::getCurrentTime());
 
