@@ -1,7 +1,6 @@
 #include "core/FileReplacement.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,28 +17,15 @@ namespace
 // Tries for a free temporary name; each name is random, so a clash is rare.
 constexpr int maxNameAttempts = 100;
 
-// A new file gets what JUCE's streams give one: read and write for the owner,
-// read for the rest, less the process's umask.
+// A new file is asked for with what JUCE's streams ask for; the kernel then
+// takes away what the umask or the folder's default ACL says, as for any
+// program's new file. Nothing changes that mode afterwards: a file system that
+// refuses a change of mode still takes a new file.
 constexpr mode_t newFileMode = 0644;
 
-// The umask does not change by being read here: umask() itself would set it,
-// for a moment, for every thread of the host.
-mode_t currentUmask()
-{
-    constexpr mode_t usual = 022;
-    const auto status = RegularFile::read (juce::String ("/proc/self/status"), 64 * 1024);
-
-    if (! status.has_value())
-        return usual;
-
-    const auto line = status->toString().fromFirstOccurrenceOf ("\nUmask:", false, false)
-                          .upToFirstOccurrenceOf ("\n", false, false).trim();
-
-    if (line.isEmpty() || ! line.containsOnly ("01234567"))
-        return usual;
-
-    return static_cast<mode_t> (std::strtol (line.toRawUTF8(), nullptr, 8)) & 0777;
-}
+// A file that replaces another starts as its owner's alone, until it has taken
+// the old file's owner and mode.
+constexpr mode_t replacingMode = 0600;
 
 juce::String systemReason (int error)
 {
@@ -108,7 +94,7 @@ bool holdsExactly (int fd, const void* data, size_t numBytes)
 // An open temporary file in the target's folder, removed unless it is renamed.
 struct Aside
 {
-    explicit Aside (int folderToUse) : folder (folderToUse)
+    Aside (int folderToUse, mode_t mode) : folder (folderToUse)
     {
         juce::Random random;
 
@@ -117,7 +103,7 @@ struct Aside
             // A short name of a fixed length, whatever the target's, so that a target
             // whose name takes the whole of what the folder allows can be saved too.
             name = ".vexa-" + juce::String::toHexString (random.nextInt64()).paddedLeft ('0', 16).toStdString();
-            fd = ::openat (folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            fd = ::openat (folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
 
             if (fd < 0 && errno != EEXIST)
                 break;
@@ -190,7 +176,7 @@ bool FileReplacement::replaceWith (const juce::File& path, const void* data, siz
     if (const auto refusal = refusalOf (path, target); refusal.isNotEmpty())
         return failed (why, refusal);
 
-    Aside aside (target.folder());
+    Aside aside (target.folder(), target.exists() ? replacingMode : newFileMode);
 
     if (aside.fd < 0)
         return failed (why, "no file can be made in its folder (" + systemReason (errno) + ")");
@@ -199,9 +185,6 @@ bool FileReplacement::replaceWith (const juce::File& path, const void* data, siz
         return failed (why, "the new file cannot take the old one's permissions (" + systemReason (errno) + ")");
 
     if (! RegularFile::writeAll (aside.fd, data, numBytes))
-        return failed (why, systemReason (errno));
-
-    if (! target.exists() && ::fchmod (aside.fd, newFileMode & ~currentUmask()) != 0)
         return failed (why, systemReason (errno));
 
     if (::fsync (aside.fd) != 0)

@@ -8,11 +8,12 @@ namespace vorel
 //
 // The content goes to a temporary file beside the target first, under a short
 // hidden name of its own (so a target of any name its folder takes can be
-// saved). That file is private from the moment it exists: it is made readable
-// by its owner only, and, replacing a file, takes that file's owner and group
+// saved). Replacing a file, that file is private from the moment it exists: it
+// is made readable by its owner only, then takes the old file's owner and group
 // (where this process may give them) and then its mode before the first byte is
 // written, so a file kept private stays private and a file that root saves for a
-// user stays the user's. Its bytes are flushed to the disk and read back (a full
+// user stays the user's. A new file gets its mode from the kernel, as any
+// program's new file does: the umask, or the folder's default ACL, decides. Its bytes are flushed to the disk and read back (a full
 // disk or a file-size limit can cut a write short without any call reporting
 // it) before it takes the target's place, and the folder is flushed after the
 // rename, so neither a crash nor a power cut leaves an empty or partial file

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "SystemCallSpy.h"
+#include "TestHelpers.h"
 #include "core/FileReplacement.h"
 
 using testing_helpers::SystemCallSpy;
@@ -191,25 +192,49 @@ TEST_F (FileReplacementTest, TheNewContentIsNoMoreOpenThanTheOldFileFromItsFirst
     }
 }
 
-// A new file is its owner's alone until it is whole, and then has the usual
-// mode: what JUCE's streams give one, less the umask.
-TEST_F (FileReplacementTest, ANewFileIsPrivateUntilItIsWholeAndThenTakesTheUmask)
+// A new file's mode is the kernel's to decide, as for any program's new file:
+// the umask, or the folder's default ACL where it has one. Nothing changes it
+// afterwards, so a file system that refuses a change of mode still takes it.
+TEST_F (FileReplacementTest, ANewFileGetsItsModeFromTheKernel)
 {
-    for (const mode_t mask : { 022, 002, 027, 077 })
+    for (const auto& c : testing_helpers::newFileModeCases())
     {
-        ::umask (mask);
-        const auto file = child ("new at " + juce::String (octal (mask)));
-        const SystemCallSpy spy (folder);
-        ASSERT_TRUE (FileReplacement::replaceWith (file, "fresh", 5)) << octal (mask);
+        SCOPED_TRACE (c.what);
+        const auto place = child (c.what);
+        ASSERT_TRUE (place.createDirectory());
+        const testing_helpers::NewFileModeSetting setting (place, c);
 
-        const auto events = spy.events();
-        const auto firsts = firstWrites (events);
-        ASSERT_EQ (firsts.size(), 1u) << SystemCallSpy::describe (events);
-        EXPECT_EQ (octal (firsts[0].mode & 077), "0")
-            << "umask " << octal (mask) << ": the first write saw " << octal (firsts[0].mode);
-        EXPECT_EQ (octal (modeOf (file)), octal (0644 & ~mask)) << "umask " << octal (mask);
+        if (! setting.aclTaken)
+            continue;
+
+        const auto file = place.getChildFile ("new");
+        ASSERT_TRUE (FileReplacement::replaceWith (file, "fresh", 5));
+        EXPECT_EQ (octal (modeOf (file)), octal (c.expected));
         EXPECT_EQ (textOf (file), "fresh");
     }
+}
+
+// Some file systems refuse every change of mode (FUSE shares): a new file is
+// saved there all the same, while a replacement, which must not leave the old
+// file's content more open than it was, still fails and says why.
+TEST_F (FileReplacementTest, AFileSystemThatRefusesChmodTakesANewFileButNoReplacement)
+{
+    const auto fresh = child ("fresh");
+    const auto old = child ("old");
+    ASSERT_TRUE (makeFile (old, "old", 0640));
+
+    SystemCallSpy spy (folder);
+    spy.failModeChanges (EPERM);
+
+    juce::String why;
+    EXPECT_TRUE (FileReplacement::replaceWith (fresh, "new", 3, &why)) << why;
+    EXPECT_EQ (textOf (fresh), "new");
+    EXPECT_EQ (octal (modeOf (fresh)), octal (0644));
+
+    EXPECT_FALSE (FileReplacement::replaceWith (old, "new", 3, &why));
+    EXPECT_TRUE (why.contains (reasonFor (EPERM))) << why;
+    EXPECT_EQ (textOf (old), "old");
+    EXPECT_TRUE (leftovers().isEmpty()) << leftovers().joinIntoString (", ");
 }
 
 // Root saving a user's settings (a plug-in scanned by a host run with sudo)

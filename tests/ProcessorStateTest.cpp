@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <string>
 #include <csignal>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "HostileXml.h"
+#include "SystemCallSpy.h"
 #include "TestHelpers.h"
 #include "core/SettingsStore.h"
 #include "engine/VexaProcessor.h"
@@ -443,6 +445,32 @@ TEST_F (ProcessorStateTest, APresetOfAnyNameTheFolderTakesIsSavedAndKeepsItsPerm
     ASSERT_EQ (stat (privatePreset.getFullPathName().toRawUTF8(), &info), 0);
     EXPECT_EQ (info.st_mode & 07777, 0600u);
     EXPECT_EQ (presetsFolder().getNumberOfChildFiles (juce::File::findFiles, ".*"), 0) << "a temporary file was left";
+}
+
+// A preset saved for the first time gets its mode as any program's new file
+// does, from the umask or the folder's default ACL, and is saved also where
+// the file system refuses every change of mode.
+TEST_F (ProcessorStateTest, AFirstSaveGetsItsModeFromTheKernelAndNeedsNoChangeOfMode)
+{
+    for (const auto& c : testing_helpers::newFileModeCases())
+    {
+        SCOPED_TRACE (c.what);
+        const auto folder = presetsFolder().getChildFile (c.what);
+        ASSERT_TRUE (folder.createDirectory());
+        const testing_helpers::NewFileModeSetting setting (folder, c);
+
+        if (! setting.aclTaken)
+            continue;
+
+        const auto file = folder.getChildFile ("First.qmp");
+        testing_helpers::SystemCallSpy spy (folder);
+        spy.failModeChanges (EPERM);
+        ASSERT_EQ (processor->savePresetFile (file.getFullPathName()), juce::String());
+
+        struct stat info {};
+        ASSERT_EQ (stat (file.getFullPathName().toRawUTF8(), &info), 0);
+        EXPECT_EQ (info.st_mode & 07777, c.expected);
+    }
 }
 
 TEST_F (ProcessorStateTest, PresetRoundTripRestoresStepsAndDriftButNotNameOrLocks)

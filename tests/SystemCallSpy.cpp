@@ -26,6 +26,7 @@ struct SystemCallSpy::State
     std::vector<Event> events;
     std::set<std::pair<dev_t, ino_t>> written;
     int flushError = 0;
+    int modeChangeError = 0;
     std::string takenPath;
     std::function<void()> action;
     bool ran = false;
@@ -108,7 +109,7 @@ Function next (std::atomic<void*>& slot, const char* name)
     return reinterpret_cast<Function> (found);
 }
 
-std::atomic<void*> nextWrite, nextFsync, nextFdatasync, nextRename, nextRenameat, nextOpen, nextOpenat;
+std::atomic<void*> nextWrite, nextFsync, nextFdatasync, nextRename, nextRenameat, nextOpen, nextOpenat, nextFchmod;
 
 std::string pathOf (int fd)
 {
@@ -185,6 +186,16 @@ int noteFlush (State& state, int fd, Call call)
     const std::scoped_lock hold (state.lock);
     state.events.push_back ({ call, std::move (path), {} });
     return isFile ? state.flushError : 0;
+}
+
+// The error this change of mode is to fail with; 0 to let it through.
+int modeChangeErrorFor (State& state, int fd)
+{
+    if (! isInside (state, pathOf (fd)))
+        return 0;
+
+    const std::scoped_lock hold (state.lock);
+    return state.modeChangeError;
 }
 
 // The test's action, taken out of the state, when this call is the one it waits for.
@@ -271,6 +282,12 @@ void SystemCallSpy::beforeTaking (const juce::File& path, std::function<void()> 
     state->takenPath = std::move (taken);
     state->action = std::move (action);
     state->ran = false;
+}
+
+void SystemCallSpy::failModeChanges (int error)
+{
+    const std::scoped_lock hold (state->lock);
+    state->modeChangeError = error;
 }
 
 bool SystemCallSpy::actionRan() const
@@ -392,4 +409,20 @@ extern "C" int openat (int folder, const char* path, int flags, ...)
 
     testing_helpers::noteOpen (folder, path, flags);
     return testing_helpers::next<int (*) (int, const char*, int, ...)> (testing_helpers::nextOpenat, "openat") (folder, path, flags, mode);
+}
+
+extern "C" int fchmod (int fd, mode_t mode) noexcept
+{
+    int error = 0;
+
+    if (const Visit visit; visit.state != nullptr)
+        error = testing_helpers::modeChangeErrorFor (*visit.state, fd);
+
+    if (error != 0)
+    {
+        errno = error;
+        return -1;
+    }
+
+    return testing_helpers::next<int (*) (int, mode_t)> (testing_helpers::nextFchmod, "fchmod") (fd, mode);
 }

@@ -14,7 +14,7 @@ namespace testing_helpers
 // and can make the system answer otherwise, while it exists (one at a time).
 //
 // The test executable itself defines write, fsync, fdatasync, rename, renameat,
-// open and openat, so the code under test, linked into it, calls these first;
+// open, openat and fchmod, so the code under test, linked into it, calls these first;
 // each hands the call on to the next definition (a sanitizer's, then the C
 // library's). Calls for anything outside the folder, from any thread, pass
 // straight through, and while no spy exists nothing is looked at at all.
@@ -50,6 +50,10 @@ public:
     // From now on, flushing a regular file in the folder fails with this error
     // (fsync and fdatasync; a folder still flushes).
     void failFileFlushes (int error);
+
+    // From now on, changing the mode of a file in the folder fails with this
+    // error, as on a file system that refuses chmod (some FUSE mounts).
+    void failModeChanges (int error);
 
     // Runs the action once, just before this process renames anything onto the
     // path or opens it to create a file there: another process's doing in the

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <cstdint>
+#include <cstring>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
 
@@ -178,5 +181,52 @@ void PipeWatch::run()
             }
         }
     }
+}
+const std::vector<NewFileModeCase>& newFileModeCases()
+{
+    static const std::vector<NewFileModeCase> cases {
+        { "umask 022", 022, -1, 0644 },
+        { "umask 027", 027, -1, 0640 },
+        { "umask 077", 077, -1, 0600 },
+        { "a default ACL that keeps the folder private, umask 022", 022, 0700, 0600 },
+        { "a default ACL that shares the folder with its group, umask 077", 077, 0775, 0644 },
+    };
+
+    return cases;
+}
+
+namespace
+{
+// A default ACL of the three entries every ACL has, in the kernel's own form
+// (what setfacl -d -m u::...,g::...,o::... writes).
+bool setDefaultAcl (const juce::File& folder, mode_t permissions)
+{
+    struct Entry { uint16_t tag, permissions; uint32_t id; };
+    constexpr uint32_t version = 2;
+    constexpr uint16_t ownerTag = 0x01, groupTag = 0x04, othersTag = 0x20;
+    constexpr uint32_t noId = 0xffffffff;
+    const Entry entries[] {
+        { ownerTag, static_cast<uint16_t> ((permissions >> 6) & 7), noId },
+        { groupTag, static_cast<uint16_t> ((permissions >> 3) & 7), noId },
+        { othersTag, static_cast<uint16_t> (permissions & 7), noId },
+    };
+
+    char value[sizeof (version) + sizeof (entries)];
+    std::memcpy (value, &version, sizeof (version));
+    std::memcpy (value + sizeof (version), entries, sizeof (entries));
+    return setxattr (folder.getFullPathName().toRawUTF8(), "system.posix_acl_default", value, sizeof (value), 0) == 0;
+}
+} // namespace
+
+NewFileModeSetting::NewFileModeSetting (const juce::File& folder, const NewFileModeCase& c)
+    : previousUmask (umask (c.umask))
+{
+    if (c.defaultAcl >= 0)
+        aclTaken = setDefaultAcl (folder, static_cast<mode_t> (c.defaultAcl));
+}
+
+NewFileModeSetting::~NewFileModeSetting()
+{
+    umask (previousUmask);
 }
 } // namespace testing_helpers

@@ -109,4 +109,36 @@ private:
     std::atomic<bool> stop { false }, needed { false };
     std::thread thread;
 };
+// How the kernel decides a new file's mode: a program asks for one (0644, as
+// JUCE's streams do) and the umask takes bits away, unless the folder has a
+// default ACL, which the kernel applies in its place. Each case gives the umask
+// and, where the folder has one, its default ACL's permissions for the owner,
+// the group and others (as a mode: 0700 is u::rwx,g::---,o::---).
+struct NewFileModeCase
+{
+    const char* what;
+    mode_t umask;
+    int defaultAcl;     // -1: none
+    mode_t expected;    // what a file asked for with 0644 gets
+};
+
+const std::vector<NewFileModeCase>& newFileModeCases();
+
+// Gives the folder the case's default ACL, where it has one; false when its
+// file system keeps no ACLs. Sets the process's umask as the case says until
+// destroyed (a tool run meanwhile inherits it).
+class NewFileModeSetting
+{
+public:
+    NewFileModeSetting (const juce::File& folder, const NewFileModeCase& c);
+    ~NewFileModeSetting();
+
+    NewFileModeSetting (const NewFileModeSetting&) = delete;
+    NewFileModeSetting& operator= (const NewFileModeSetting&) = delete;
+
+    bool aclTaken = true;
+
+private:
+    const mode_t previousUmask;
+};
 } // namespace testing_helpers
