@@ -5,6 +5,8 @@
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 #include <vector>
 
@@ -72,6 +74,17 @@ bool mayFollow (const struct stat& folder, const struct stat& link)
         return true;
 
     return folder.st_uid == link.st_uid;
+}
+// /proc's links to open files (/proc/self/fd/0, where /dev/stdin leads) name a
+// pipe, a socket or another object without a path by a text such as
+// "pipe:[1234]"; the kernel follows them to the object itself, not by their text.
+bool isLinkToAnObjectWithoutAPath (int folder, const std::string& linkText)
+{
+    if (linkText.front() == '/' || linkText.substr (0, linkText.find ('/')).find (':') == std::string::npos)
+        return false;
+
+    struct statfs fileSystem {};
+    return ::fstatfs (folder, &fileSystem) == 0 && fileSystem.f_type == PROC_SUPER_MAGIC;
 }
 } // namespace
 
@@ -250,6 +263,20 @@ void WalkedPath::walk (const juce::String& path, const Options& options)
             }
 
             const std::string targetText (target, static_cast<size_t> (length));
+
+            if (isLinkToAnObjectWithoutAPath (folderFd, targetText))
+            {
+                if (! isLast)
+                {
+                    fail (textOf (here) + " is not a folder");
+                    return;
+                }
+
+                entryName = piece;
+                entryExists = ::fstatat (folderFd, piece.c_str(), &entryInfo, 0) == 0;
+                followedLastLink = true;
+                break;
+            }
 
             if (targetText.front() == '/')
             {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -164,4 +165,36 @@ TEST_F (WalkedPathTest, MakingFoldersFollowsALinkThatLeadsNowhereYet)
     const WalkedPath blocked (pathOf ("file/sub"), WalkedPath::makingFolders (0700));
     EXPECT_FALSE (blocked.ok());
     EXPECT_EQ (child ("file").loadFileAsString(), "x");
+}
+
+// /dev/stdin and /dev/fd/N lead through /proc's links to open files, whose text
+// ("pipe:[1234]") is no path: they are what the kernel opens through them, a
+// pipe or a socket, never "missing". One leading to a file is walked by its text.
+TEST_F (WalkedPathTest, ProcsLinksToOpenFilesLeadToWhatIsOpen)
+{
+    int ends[2];
+    ASSERT_EQ (pipe (ends), 0);
+    const auto file = child ("in.wav");
+    ASSERT_TRUE (file.replaceWithText ("x"));
+    const auto fileFd = open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE (fileFd, 0);
+
+    const auto fdPath = [] (int fd) { return "/dev/fd/" + juce::String (fd); };
+    const WalkedPath toPipe (fdPath (ends[0]));
+    const WalkedPath toFile (fdPath (fileFd));
+    const WalkedPath beyondPipe (fdPath (ends[0]) + "/x");
+
+    EXPECT_TRUE (toPipe.exists()) << toPipe.why();
+    EXPECT_EQ (WalkedPath::describe (toPipe.info().st_mode), "a pipe");
+    EXPECT_EQ (RegularFile::kindOf (fdPath (ends[1])), RegularFile::Kind::other);
+    EXPECT_FALSE (RegularFile::read (fdPath (ends[0]), 16).has_value());
+
+    EXPECT_TRUE (toFile.isRegular()) << toFile.why();
+    EXPECT_EQ (toFile.file(), file);
+
+    EXPECT_FALSE (beyondPipe.ok());
+
+    close (ends[0]);
+    close (ends[1]);
+    close (fileFd);
 }

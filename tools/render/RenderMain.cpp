@@ -161,7 +161,7 @@ juce::String checkFiles (const RenderOptions& options)
             return "no input file at " + options.input.getFullPathName();
 
         if (! input.isRegular())
-            return "the input " + options.input.getFullPathName() + " is not a file";
+            return "the input " + options.input.getFullPathName() + " is " + vorel::WalkedPath::describe (input.info().st_mode) + ", not a file";
     }
 
     if (options.listParameters)
