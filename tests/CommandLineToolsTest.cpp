@@ -542,6 +542,48 @@ TEST_F (ToolPaths, ALinkIsFollowedOnlyWhereTheKernelsLinkProtectionWould)
     }
 }
 
+// A piped input (cat in.wav | vexa-render --input /dev/stdin) is refused as
+// the pipe it is, not as a file that is missing.
+TEST_F (ToolPaths, APipedInputIsCalledAPipe)
+{
+    int ends[2];
+    ASSERT_EQ (pipe (ends), 0);
+    const auto input = "/dev/fd/" + std::to_string (ends[0]);
+    const auto run = runTool (VEXA_RENDER_TOOL, renderArguments ({ "--input", input, "--output", "out.wav" }), folder);
+    close (ends[0]);
+    close (ends[1]);
+
+    EXPECT_NE (run.status, 0);
+    EXPECT_TRUE (run.errors.contains ("is a pipe, not a file")) << run.errors;
+}
+
+// A tool's new output gets its mode as any program's new file does: from the
+// umask, or from the folder's default ACL where it has one.
+TEST_F (ToolPaths, ANewOutputGetsItsModeFromTheKernel)
+{
+    writeWav (folder.getChildFile ("in.wav"));
+
+    for (const auto& c : testing_helpers::newFileModeCases())
+    {
+        SCOPED_TRACE (c.what);
+        const auto place = folder.getChildFile (c.what);
+        ASSERT_TRUE (place.createDirectory());
+        const testing_helpers::NewFileModeSetting setting (place, c);
+
+        if (! setting.aclTaken)
+            continue;
+
+        const auto rendered = runTool (VEXA_RENDER_TOOL,
+                                       renderArguments ({ "--input", "in.wav", "--output", std::string (c.what) + "/out.wav" }), folder);
+        const auto shot = runTool (VEXA_SNAPSHOT_TOOL, { "--output", std::string (c.what) + "/shot.png" }, folder);
+
+        EXPECT_EQ (rendered.status, 0) << rendered.errors;
+        EXPECT_EQ (shot.status, 0) << shot.errors;
+        EXPECT_EQ (statOf (place.getChildFile ("out.wav")).st_mode & 07777, c.expected) << "render";
+        EXPECT_EQ (statOf (place.getChildFile ("shot.png")).st_mode & 07777, c.expected) << "snapshot";
+    }
+}
+
 // A write that fails says why in the system's words, and leaves the old file
 // as it was: on a full disk, on a read-only file system, and through a link to
 // a device, which is called one.
