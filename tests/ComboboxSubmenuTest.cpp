@@ -467,30 +467,85 @@ TEST (FolderOpener, OpensOnlyExistingFoldersThroughTheLauncher)
     EXPECT_EQ (launched, juce::StringArray (folder.getFullPathName()));
 }
 
-// A link to the root, to /proc/self or to a huge sample library in the presets
-// folder costs no more than a large preset library: the scan lists a bounded
-// number of folders, the presets of those it listed stay in the menu, and the
-// window is not held for seconds.
+int numberOfSubmenus (const juce::PopupMenu& menu)
+{
+    int folders = 0;
+
+    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+        folders += it.getItem().subMenu != nullptr ? 1 : 0;
+
+    return folders;
+}
+
+// A library of many small packs is listed whole, the user's own presets after
+// it included, and the steps reach every one of them.
+TEST_F (PresetBox, ALibraryOfManyFoldersIsListedWhole)
+{
+    for (int artist = 1; artist <= 30; ++artist)
+        for (int pack = 1; pack <= 10; ++pack)
+            ASSERT_TRUE (root.getChildFile (juce::String::formatted ("Factory/Artist %02d/Pack %02d/Sound.qmp", artist, pack)).create());
+
+    const auto own = makeFile (root, "User/My own sound.qmp");
+
+    box.rebuildMenu (false);
+
+    EXPECT_EQ (box.getPresetPaths().size(), 301);
+    EXPECT_EQ (numberOfSubmenus (box.getMenu()), 332);
+    EXPECT_EQ (box.getPresetPaths()[299], pathOf ("Factory/Artist 30/Pack 10/Sound.qmp"));
+    EXPECT_EQ (box.getPresetPaths().strings.getLast(), own.getFullPathName());
+
+    box.selectPreviousPreset();
+    EXPECT_EQ (box.getCurrentPresetPath(), own.getFullPathName());
+}
+
+// A link to the presets folder itself or to a folder that holds it (the root,
+// the home, Documents) would list the whole menu inside itself again, and much
+// else: it is not followed. A link to /proc/self is, and costs no more than a
+// library; the presets stay listed.
+TEST_F (PresetBox, ALinkToAFolderHoldingThePresetsFolderIsNotFollowed)
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    makeFile (root, "A first/Kept.qmp");
+    makeLink (root.getChildFile ("B root"), juce::File ("/"));
+    ASSERT_EQ (symlink ("/.", root.getChildFile ("C root again").getFullPathName().toRawUTF8()), 0);
+    makeLink (root.getChildFile ("D home"), home);
+    makeLink (root.getChildFile ("E documents"), home.getChildFile ("Documents"));
+    makeLink (root.getChildFile ("F itself"), root);
+    ASSERT_EQ (symlink ("..", root.getChildFile ("G parent").getFullPathName().toRawUTF8()), 0);
+    makeLink (root.getChildFile ("H process"), juce::File ("/proc/self"));
+    makeFile (root, "Top.qmp");
+
+    // /proc/self/cwd leads to the current folder: one of the test's own, so that
+    // no preset of wherever the tests run turns up.
+    const auto formerFolder = juce::File::getCurrentWorkingDirectory();
+    ASSERT_TRUE (outside.setAsCurrentWorkingDirectory());
+    box.rebuildMenu (false);
+    formerFolder.setAsCurrentWorkingDirectory();
+
+    EXPECT_TRUE (describe (box.getMenu()).startsWith ("A first[Kept=1] " + juce::String (getpid()) + "[")) << describe (box.getMenu());
+    EXPECT_LT (numberOfSubmenus (box.getMenu()), ComboboxSubmenu::maxScannedFolders);
+    EXPECT_EQ (box.getPresetPaths(), juce::StringArray (pathOf ("A first/Kept.qmp"), pathOf ("Top.qmp")));
+}
+
+// A link to something that is no library (a huge sample collection) costs no
+// more than a large one: the scan lists a bounded number of folders, more than
+// a library of the most presets the menu holds could have, and the presets of
+// those it listed stay in the menu.
 TEST_F (PresetBox, TheScanListsABoundedNumberOfFolders)
 {
-    const auto library = outside.getChildFile ("library");
+    static_assert (ComboboxSubmenu::maxScannedFolders >= 4 * ComboboxSubmenu::maxPresetItems);
+    const auto collection = outside.getChildFile ("collection");
 
-    for (int i = 0; i < 2 * ComboboxSubmenu::maxScannedFolders; ++i)
-        ASSERT_TRUE (library.getChildFile ("d" + juce::String (i) + "/deeper").createDirectory());
+    for (int i = 0; i < ComboboxSubmenu::maxScannedFolders + 10; ++i)
+        ASSERT_TRUE (collection.getChildFile ("d" + juce::String (i)).createDirectory());
 
     makeFile (root, "A first/Kept.qmp");
-    makeLink (root.getChildFile ("B library"), library);
-    makeLink (root.getChildFile ("C root"), juce::File ("/"));
+    makeLink (root.getChildFile ("B collection"), collection);
     makeFile (root, "Top.qmp");
 
     box.rebuildMenu (false);
 
-    int folders = 0;
-
-    for (juce::PopupMenu::MenuItemIterator it (box.getMenu(), true); it.next();)
-        folders += it.getItem().subMenu != nullptr ? 1 : 0;
-
-    EXPECT_LT (folders, ComboboxSubmenu::maxScannedFolders);
+    EXPECT_EQ (numberOfSubmenus (box.getMenu()), ComboboxSubmenu::maxScannedFolders - 1);
     EXPECT_EQ (box.getPresetPaths(), juce::StringArray (pathOf ("A first/Kept.qmp"), pathOf ("Top.qmp")));
 }
 

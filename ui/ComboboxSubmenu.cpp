@@ -1,6 +1,13 @@
 #include "ui/ComboboxSubmenu.h"
 
 #include <algorithm>
+#include <dirent.h>
+#include <string>
+#include <string_view>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 #include "core/FileNames.h"
 #include "core/RegularFile.h"
@@ -16,24 +23,124 @@ const juce::Colour textColour (0xffd2d2d2);
 constexpr float fontHeight = 14.0f;
 constexpr int menuItemHeight = 24;
 constexpr int maxMenuColumns = 2;
-constexpr juce::juce_wchar replacementCharacter = 0xfffd;
 
 juce::String initPresetName() { return "Init"; }
 
-// Folders and files alike in natural order of their names (digits by value, case
-// ignored); names that differ only in case keep a fixed order.
-void sortNaturally (juce::Array<juce::File>& entries)
+// Names in natural order (digits by value, case ignored); names that differ
+// only in case keep a fixed order.
+bool comesBefore (const juce::String& a, const juce::String& b)
 {
-    std::stable_sort (entries.begin(), entries.end(), [] (const juce::File& a, const juce::File& b)
-    {
-        const auto nameA = a.getFileName();
-        const auto nameB = b.getFileName();
-        const auto order = nameA.compareNatural (nameB);
-        return order != 0 ? order < 0 : nameA.compare (nameB) < 0;
-    });
+    const auto order = a.compareNatural (b);
+    return order != 0 ? order < 0 : a.compare (b) < 0;
+}
+
+// The entry called name in the folder at path, both from the root.
+juce::String childPath (const juce::String& folder, const juce::String& name)
+{
+    return folder.endsWith ("/") ? folder + name : folder + "/" + name;
 }
 } // namespace
 
+//==============================================================================
+// One folder's sub-folders and presets, read once through the folder already
+// open, by the kinds its listing gives: a folder's entries are looked at one by
+// one only where the file system tells no kind, and where a link must be
+// followed to tell what it leads to. Names that are not UTF-8 are left out: a
+// juce::String cannot hold them, so they could name nothing that loads.
+struct ComboboxSubmenu::Listing
+{
+    struct Entry
+    {
+        juce::String name;
+        bool isLink;
+    };
+
+    Listing (int folderFd, juce::String path) : canonicalPath (std::move (path))
+    {
+        if (folderFd < 0)
+            return;
+
+        folder = ::fdopendir (folderFd);
+
+        if (folder == nullptr)
+        {
+            ::close (folderFd);
+            return;
+        }
+
+        while (const auto* entry = ::readdir (folder))
+            add (entry->d_name, entry->d_type);
+
+        const auto byName = [] (const Entry& a, const Entry& b) { return comesBefore (a.name, b.name); };
+        std::sort (folders.begin(), folders.end(), byName);
+        std::sort (presets.begin(), presets.end(), byName);
+    }
+
+    ~Listing()
+    {
+        if (folder != nullptr)
+            ::closedir (folder);
+    }
+
+    Listing (const Listing&) = delete;
+    Listing& operator= (const Listing&) = delete;
+
+    int fd() const noexcept { return folder != nullptr ? ::dirfd (folder) : -1; }
+
+    const juce::String canonicalPath;
+    std::vector<Entry> folders, presets;
+
+private:
+    void add (const char* name, unsigned char type)
+    {
+        const std::string_view bytes (name);
+
+        if (bytes == "." || bytes == ".." || ! FileNames::isUtf8 (name))
+            return;
+
+        struct stat info {};
+
+        if (type == DT_UNKNOWN)
+        {
+            if (::fstatat (fd(), name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+                return;
+
+            type = IFTODT (info.st_mode);
+        }
+
+        // Hidden files are left out: a save writes its new file aside under a
+        // hidden name first. The extension is matched as the file system matches
+        // names, case and all. Hidden folders are listed.
+        const auto extension = PresetPaths::getExtension().toStdString();
+        const auto isPresetName = bytes.front() != '.' && bytes.size() >= extension.size()
+                                  && bytes.substr (bytes.size() - extension.size()) == extension;
+
+        if (type == DT_LNK)
+        {
+            // Where the kernel finds nothing to list, neither does the walk, which
+            // follows the same links or fewer; what it does find is walked later.
+            if (::fstatat (fd(), name, &info, 0) != 0)
+                return;
+
+            if (S_ISDIR (info.st_mode))
+                folders.push_back ({ juce::String::fromUTF8 (name), true });
+            else if (S_ISREG (info.st_mode) && isPresetName)
+                presets.push_back ({ juce::String::fromUTF8 (name), true });
+        }
+        else if (type == DT_DIR)
+        {
+            folders.push_back ({ juce::String::fromUTF8 (name), false });
+        }
+        else if (type == DT_REG && isPresetName)
+        {
+            presets.push_back ({ juce::String::fromUTF8 (name), false });
+        }
+    }
+
+    DIR* folder = nullptr;
+};
+
+//==============================================================================
 ComboboxSubmenu::ComboboxSubmenu()
     : openFolder ([] (const juce::File& folder) { return LinkOpener::openFolder (folder); })
 {
@@ -74,14 +181,15 @@ void ComboboxSubmenu::rebuildMenu (bool deferred)
     nextItemId = 1;
 
     scannedFolders.clear();
+    canonicalPresetsFolder.clear();
     const auto root = getPresetsFolder();
-    const auto canonicalRoot = RegularFile::canonicalPath (root.getFullPathName());
+    const WalkedPath walkedRoot (root.getFullPathName());
 
-    if (root.isDirectory() && canonicalRoot.isNotEmpty())
+    if (FileNames::isAbsolutePath (root.getFullPathName()) && walkedRoot.isFolder())
     {
-        scannedFolders.insert (canonicalRoot);
-        scanFolder (menu, root, 0);
-        addPresetItems (menu, root);
+        canonicalPresetsFolder = walkedRoot.file().getFullPathName();
+        scannedFolders.insert (canonicalPresetsFolder);
+        scanFolder (menu, walkedRoot.open (O_RDONLY | O_DIRECTORY), root.getFullPathName(), canonicalPresetsFolder, 0);
     }
 
     if (menu.getNumItems() > 0)
@@ -90,61 +198,86 @@ void ComboboxSubmenu::rebuildMenu (bool deferred)
     menu.addItem (openFolderItemId, TRANS ("Open presets folder"), true, false);
 }
 
+void ComboboxSubmenu::scanFolder (juce::PopupMenu& target, int folderFd, const juce::String& listedPath,
+                                  const juce::String& canonicalPath, int depth)
+{
+    const Listing listing (folderFd, canonicalPath);
+
+    if (depth < maxFolderDepth)
+    {
+        for (const auto& folder : listing.folders)
+        {
+            if (isFull() || hasScannedEnoughFolders())
+                break;
+
+            scanSubFolder (target, listing, folder.name, folder.isLink, depth);
+        }
+    }
+
+    addPresetItems (target, listing, listedPath);
+}
+
 // Every folder is scanned at most once, known by its canonical path, so that a
 // link back to a folder already listed (a loop, or a second link to the same
 // place) is not followed again.
-void ComboboxSubmenu::scanFolder (juce::PopupMenu& target, const juce::File& folder, int depth)
+void ComboboxSubmenu::scanSubFolder (juce::PopupMenu& target, const Listing& listing, const juce::String& name,
+                                     bool isLink, int depth)
 {
-    if (depth >= maxFolderDepth || isFull() || hasScannedEnoughFolders())
-        return;
+    juce::String canonical;
+    int fd = -1;
 
-    auto subFolders = folder.findChildFiles (juce::File::findDirectories, false, "*");
-    sortNaturally (subFolders);
-
-    for (const auto& subFolder : subFolders)
+    if (isLink)
     {
-        if (isFull() || hasScannedEnoughFolders())
-            return;
-
         // A link is followed where the system leads it, ".." in its text included,
         // if the kernel's link protection lets it be followed; one that leads to a
-        // path that is not UTF-8 is left out.
-        const WalkedPath walked (subFolder.getFullPathName());
+        // path that is not UTF-8 is left out, and so is one to a folder that holds
+        // the presets folder, which would list the whole menu inside itself again.
+        const WalkedPath walked (childPath (listing.canonicalPath, name));
 
-        if (! walked.isFolder() || ! scannedFolders.insert (walked.file().getFullPathName()).second)
-            continue;
+        if (! walked.isFolder())
+            return;
 
-        const auto resolved = walked.file();
-        juce::PopupMenu subMenu;
-        scanFolder (subMenu, resolved, depth + 1);
-        addPresetItems (subMenu, resolved);
-        target.addSubMenu (resolved.getFileName(), subMenu, true);
+        canonical = walked.file().getFullPathName();
+
+        if (isHoldingPresetsFolder (canonical) || ! scannedFolders.insert (canonical).second)
+            return;
+
+        fd = walked.open (O_RDONLY | O_DIRECTORY);
     }
+    else
+    {
+        canonical = childPath (listing.canonicalPath, name);
+
+        if (! scannedFolders.insert (canonical).second)
+            return;
+
+        fd = ::openat (listing.fd(), name.toRawUTF8(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    }
+
+    // A folder that cannot be read shows as an empty submenu.
+    juce::PopupMenu subMenu;
+    scanFolder (subMenu, fd, canonical, canonical, depth + 1);
+    target.addSubMenu (canonical.fromLastOccurrenceOf ("/", false, false), subMenu, true);
 }
 
-void ComboboxSubmenu::addPresetItems (juce::PopupMenu& target, const juce::File& folder)
+bool ComboboxSubmenu::isHoldingPresetsFolder (const juce::String& canonicalFolder) const
 {
-    // Hidden files are left out: a save writes its new file aside under a hidden
-    // name first. The wildcard ignores case, the file system does not.
-    auto files = folder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, false,
-                                        "*" + PresetPaths::getExtension());
-    sortNaturally (files);
+    return canonicalFolder == canonicalPresetsFolder || canonicalFolder == "/"
+        || canonicalPresetsFolder.startsWith (canonicalFolder + "/");
+}
 
-    for (const auto& file : files)
+void ComboboxSubmenu::addPresetItems (juce::PopupMenu& target, const Listing& listing, const juce::String& listedPath)
+{
+    for (const auto& preset : listing.presets)
     {
         if (isFull())
             return;
 
-        // Only what can be loaded is listed: a regular file or a link to one,
-        // never a pipe or a device that merely carries the name. A name that is
-        // not UTF-8 comes back from the listing with U+FFFD in place of its
-        // ill-formed bytes: it names nothing on disk and fails here too, or it
-        // names a file that really bears that name, which is listed once.
-        const auto path = file.getFullPathName();
+        // A link is listed only where it leads to a regular file through links the
+        // kernel's link protection lets this process follow: what can be loaded.
+        const auto path = childPath (listedPath, preset.name);
 
-        if (! file.getFileName().endsWith (PresetPaths::getExtension())
-            || ! RegularFile::isRegular (path)
-            || (file.getFileName().containsChar (replacementCharacter) && presetPaths.contains (path)))
+        if (preset.isLink && ! RegularFile::isRegular (path))
             continue;
 
         const auto id = nextItemId++;

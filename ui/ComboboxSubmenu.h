@@ -30,14 +30,16 @@ public:
 
     static constexpr int openFolderItemId = 99999;
 
-    // The scan's bounds: folders nested deeper than this are left out, at most
-    // this many folders are listed, and the menu holds at most this many presets,
-    // so a huge or endless tree (a link to the root, or to a sample library) costs
-    // no more than a large preset library and cannot stall the window (each
-    // folder, links included, is scanned at most once anyway).
+    // The scan's bounds: folders nested deeper than this are left out, and the
+    // menu holds at most this many presets. The bound on folders is a last guard
+    // against a tree that is no library (a link to a huge sample collection):
+    // a library would need four folders of its own for every preset to reach it,
+    // so on a library the bound on presets always comes first. Each folder,
+    // links included, is scanned at most once, and a link to the presets folder
+    // or to a folder holding it (the root, the home) is not followed at all.
     static constexpr int maxFolderDepth = 16;
-    static constexpr int maxScannedFolders = 256;
     static constexpr int maxPresetItems = 5000;
+    static constexpr int maxScannedFolders = 4 * maxPresetItems;
 
     static constexpr int deferredRebuildMs = 1000;
 
@@ -92,8 +94,16 @@ public:
     void timerCallback() override;
 
 private:
-    void scanFolder (juce::PopupMenu& target, const juce::File& folder, int depth);
-    void addPresetItems (juce::PopupMenu& target, const juce::File& folder);
+    struct Listing;
+
+    // Lists the open folder (taking over its descriptor): the sub-folders' submenus
+    // first, then its presets under listedPath; canonicalPath is where the folder
+    // really is, from the root and without links.
+    void scanFolder (juce::PopupMenu& target, int folderFd, const juce::String& listedPath,
+                     const juce::String& canonicalPath, int depth);
+    void scanSubFolder (juce::PopupMenu& target, const Listing& listing, const juce::String& name, bool isLink, int depth);
+    void addPresetItems (juce::PopupMenu& target, const Listing& listing, const juce::String& listedPath);
+    bool isHoldingPresetsFolder (const juce::String& canonicalFolder) const;
     bool isFull() const noexcept { return presetPaths.size() >= maxPresetItems; }
     bool hasScannedEnoughFolders() const noexcept { return scannedFolders.size() >= static_cast<size_t> (maxScannedFolders); }
     void openPresetsFolder();
@@ -108,6 +118,7 @@ private:
     int currentIndex = 0;
     SettingsStore settings;
     std::set<juce::String> scannedFolders;
+    juce::String canonicalPresetsFolder;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ComboboxSubmenu)
 };
