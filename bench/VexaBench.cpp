@@ -24,6 +24,7 @@
 #include "core/SettingsStore.h"
 #include "core/XmlReader.h"
 #include "engine/VexaProcessor.h"
+#include "ui/ComboboxSubmenu.h"
 #include "ui/NewsDocument.h"
 #include "ui/NewsTexts.h"
 
@@ -399,6 +400,37 @@ void reportFirstInstance (int rounds)
                  SharedData::getNumWorkers(), rounds);
 }
 
+// The preset menu scans the presets folder on the message thread whenever the
+// editor opens and at every Previous, Next or menu pick: a library of 4800
+// presets, 10 in each of 16 packs of 30 artists, scanned once a round.
+// bench/count-scan-calls.sh counts the system calls of one scan.
+constexpr const char* presetScanName = "preset_scan";
+
+void reportPresetScan (int rounds)
+{
+    const auto presets = SettingsStore().getPresetsFolder();
+    const auto library = presets.getChildFile ("Factory");
+
+    for (int artist = 1; artist <= 30; ++artist)
+        for (int pack = 1; pack <= 16; ++pack)
+            for (int i = 1; i <= 10; ++i)
+                library.getChildFile (juce::String::formatted ("Artist %02d/Pack %02d/Preset %02d.qmp", artist, pack, i))
+                       .create();
+
+    vorel::ComboboxSubmenu box;
+    std::vector<double> scanMs;
+
+    for (int round = 0; round < rounds; ++round)
+    {
+        const auto start = Clock::now();
+        box.rebuildMenu (false);
+        scanMs.push_back (secondsSince (start) * 1.0e3);
+    }
+
+    std::printf ("%s %d presets %.1f ms (median of %d)\n", presetScanName, box.getPresetPaths().size(), median (scanMs), rounds);
+    presets.deleteRecursively();
+}
+
 double loadAverage()
 {
     double load = -1.0;
@@ -436,14 +468,15 @@ struct Arguments
 };
 
 constexpr const char* usage =
-    "usage: vexa_bench [--rounds N] [--only CONFIGURATION]\n"
+    "usage: vexa_bench [--rounds N] [--only CONFIGURATION | --only preset_scan]\n"
     "\n"
     "Measures the effect chain at 48 kHz in blocks of 512: one line per configuration with\n"
     "its real-time factor and time per stereo sample (the median of N interleaved rounds\n"
     "after a warm-up, 15 unless --rounds says otherwise, 1 to 1000), then each\n"
     "configuration's cost relative to the 2x oversampler alone, and the time to build a\n"
-    "processor. --only measures one configuration beside the oversampler and nothing else,\n"
-    "for a profile of the chain.\n";
+    "processor, and the preset menu's scan of a library of 4800 presets. --only measures\n"
+    "one configuration beside the oversampler and nothing else, for a profile of the chain;\n"
+    "--only preset_scan runs N scans and nothing else, for counting their system calls.\n";
 
 // Returns 0 to run, otherwise the exit status (help has been printed, or an error).
 int parseArguments (int argc, char** argv, Arguments& arguments)
@@ -471,7 +504,8 @@ int parseArguments (int argc, char** argv, Arguments& arguments)
         {
             const auto configurations = chain_configurations::processorConfigurations();
 
-            if (std::none_of (configurations.begin(), configurations.end(), [&] (const auto& c) { return c.name == value; }))
+            if (value != presetScanName
+                && std::none_of (configurations.begin(), configurations.end(), [&] (const auto& c) { return c.name == value; }))
             {
                 std::fprintf (stderr, "vexa_bench: there is no configuration \"%s\"\n", value.c_str());
                 return 2;
@@ -509,6 +543,13 @@ int main (int argc, char** argv)
     const auto home = useTemporaryHome();
     const juce::ScopedJuceInitialiser_GUI juce;
 
+    if (only == presetScanName)
+    {
+        reportPresetScan (rounds);
+        home.deleteRecursively();
+        return 0;
+    }
+
     // A profile of one configuration sees only the chain at work.
     if (only.empty())
     {
@@ -516,6 +557,7 @@ int main (int argc, char** argv)
         reportXmlReads();
         reportRepeatedXmlReads();
         reportFirstInstance (std::max (3, rounds / 2));
+        reportPresetScan (rounds);
     }
 
     std::vector<std::unique_ptr<Subject>> subjects;

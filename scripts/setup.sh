@@ -13,7 +13,7 @@ packages=(
   libxcomposite-dev libpng-dev libjpeg-dev zlib1g-dev
   xvfb xauth
   fonts-open-sans fonts-dseg
-  python3 sox
+  python3 sox strace
 )
 
 missing=()
