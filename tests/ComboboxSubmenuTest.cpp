@@ -399,10 +399,10 @@ TEST_F (PresetBox, TrustsOnlyRegularPresetFilesOfTheScannedTree)
     EXPECT_FALSE (box.getPresetPaths().contains (pathOf ("Dir.qmp")));
 }
 
-// A name that is not UTF-8 comes back from a listing with U+FFFD in place of
-// its ill-formed bytes, a name that names nothing on disk, or a file of that
-// very name: such files and folders are left out, and a real file or folder
-// named with U+FFFD is listed once.
+// A name that is not UTF-8 cannot be held by a juce::String: read with U+FFFD in
+// place of its ill-formed bytes, it would name nothing on disk, or a file of
+// that very name. Such files and folders are left out, and a real file or
+// folder named with U+FFFD is listed once.
 TEST_F (PresetBox, NamesThatAreNotUtf8AreLeftOut)
 {
     const juce::MemoryBlock preset ("<Vexa_SETTINGS/>", 16);

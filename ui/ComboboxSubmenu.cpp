@@ -111,7 +111,7 @@ private:
         // Hidden files are left out: a save writes its new file aside under a
         // hidden name first. The extension is matched as the file system matches
         // names, case and all. Hidden folders are listed.
-        const auto extension = PresetPaths::getExtension().toStdString();
+        static const auto extension = PresetPaths::getExtension().toStdString();
         const auto isPresetName = bytes.front() != '.' && bytes.size() >= extension.size()
                                   && bytes.substr (bytes.size() - extension.size()) == extension;
 
