@@ -55,6 +55,7 @@ const std::vector<LinkRuleCase>& linkRuleCases()
         { "another user's link in a sticky folder anyone may write", 01777, anotherUser, someUser, false },
         { "the process's own link there", 01777, anotherUser, us, true },
         { "the folder owner's link there", 01777, someUser, someUser, true },
+        { "another user's link there when the process's user owns the folder", 01777, us, someUser, false },
         { "another user's link in an ordinary folder", 0755, us, someUser, true },
         { "another user's link in a folder anyone may write that is not sticky", 0777, anotherUser, someUser, true },
     };
