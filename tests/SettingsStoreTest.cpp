@@ -1137,9 +1137,9 @@ TEST_F (SettingsStoreTest, TheMakersFolderFollowsALinkOnlyWhereTheKernelsLinkPro
 
 // Without a home the maker's folder goes into a folder of the user's own in
 // the temporary folder, made private when it is missing. One that another user
-// made first, one that others may write, or a link anyone could have planted
-// there is not used: there is no maker's folder, keys read their defaults and
-// saves fail, and what is there is left as it was.
+// made first, one that its group or others may write, or a link anyone could
+// have planted there is not used: there is no maker's folder, keys read their
+// defaults and saves fail, and what is there is left as it was.
 TEST_F (SettingsStoreTest, WithoutAHomeTheMakersFolderIsNeverOneAnotherUserCouldPrepare)
 {
     const auto temp = juce::File::createTempFile ("vexa-temp");
@@ -1159,6 +1159,7 @@ TEST_F (SettingsStoreTest, WithoutAHomeTheMakersFolderIsNeverOneAnotherUserCould
     struct Case { const char* what; std::function<bool()> make; bool needsRoot; };
     const Case cases[] = {
         { "a folder others may write", [&] { return base.createDirectory() && chmod (base.getFullPathName().toRawUTF8(), 0777) == 0; }, false },
+        { "a folder its group may write", [&] { return base.createDirectory() && chmod (base.getFullPathName().toRawUTF8(), 0770) == 0; }, false },
         { "a link to a folder", [&] { return elsewhere.createDirectory() && symlink (elsewhere.getFullPathName().toRawUTF8(), base.getFullPathName().toRawUTF8()) == 0; }, false },
         { "a file", [&] { return base.replaceWithText ("x"); }, false },
         { "another user's folder", [&] { return base.createDirectory() && chmod (base.getFullPathName().toRawUTF8(), 0700) == 0
