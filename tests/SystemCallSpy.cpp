@@ -109,7 +109,8 @@ Function next (std::atomic<void*>& slot, const char* name)
     return reinterpret_cast<Function> (found);
 }
 
-std::atomic<void*> nextWrite, nextFsync, nextFdatasync, nextRename, nextRenameat, nextOpen, nextOpenat, nextFchmod;
+std::atomic<void*> nextWrite, nextFsync, nextFdatasync, nextRename, nextRenameat, nextUnlink, nextUnlinkat, nextRemove,
+    nextOpen, nextOpenat, nextFchmod;
 
 std::string pathOf (int fd)
 {
@@ -222,6 +223,23 @@ void noteRename (State& state, std::string from, std::string to)
     state.events.push_back ({ Call::rename, std::move (from), std::move (to) });
 }
 
+// A removal, noted when a spy is armed and this thread is not busy.
+void noteRemoval (int folder, const char* name)
+{
+    const Visit visit;
+
+    if (visit.state == nullptr)
+        return;
+
+    auto path = pathAt (folder, name);
+
+    if (! isInside (*visit.state, path))
+        return;
+
+    const std::scoped_lock hold (visit.state->lock);
+    visit.state->events.push_back ({ Call::unlink, std::move (path), {} });
+}
+
 void noteOpen (State& state, int folder, const char* name, int flags)
 {
     if ((flags & O_CREAT) == 0)
@@ -314,6 +332,7 @@ std::string SystemCallSpy::describe (const std::vector<Event>& events)
             case Call::fsync: text << "fsync "; break;
             case Call::fdatasync: text << "fdatasync "; break;
             case Call::rename: text << "rename "; break;
+            case Call::unlink: text << "unlink "; break;
         }
 
         text << event.path;
@@ -387,6 +406,25 @@ extern "C" int renameat (int fromFolder, const char* from, int toFolder, const c
         testing_helpers::noteRename (*visit.state, testing_helpers::pathAt (fromFolder, from), testing_helpers::pathAt (toFolder, to));
 
     return testing_helpers::next<int (*) (int, const char*, int, const char*)> (testing_helpers::nextRenameat, "renameat") (fromFolder, from, toFolder, to);
+}
+
+extern "C" int unlink (const char* path) noexcept
+{
+    testing_helpers::noteRemoval (AT_FDCWD, path);
+    return testing_helpers::next<int (*) (const char*)> (testing_helpers::nextUnlink, "unlink") (path);
+}
+
+extern "C" int unlinkat (int folder, const char* path, int flags) noexcept
+{
+    testing_helpers::noteRemoval (folder, path);
+    return testing_helpers::next<int (*) (int, const char*, int)> (testing_helpers::nextUnlinkat, "unlinkat") (folder, path, flags);
+}
+
+// The C library's remove reaches its unlink inside the library, past the one above.
+extern "C" int remove (const char* path) noexcept
+{
+    testing_helpers::noteRemoval (AT_FDCWD, path);
+    return testing_helpers::next<int (*) (const char*)> (testing_helpers::nextRemove, "remove") (path);
 }
 
 extern "C" int open (const char* path, int flags, ...)

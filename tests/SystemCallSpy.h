@@ -14,21 +14,24 @@ namespace testing_helpers
 // and can make the system answer otherwise, while it exists (one at a time).
 //
 // The test executable itself defines write, fsync, fdatasync, rename, renameat,
-// open, openat and fchmod, so the code under test, linked into it, calls these first;
-// each hands the call on to the next definition (a sanitizer's, then the C
-// library's). Calls for anything outside the folder, from any thread, pass
-// straight through, and while no spy exists nothing is looked at at all.
+// unlink, unlinkat, remove, open, openat and fchmod, so the code under test,
+// linked into it, calls these first; each hands the call on to the next
+// definition (a sanitizer's, then the C library's). Calls for anything outside
+// the folder, from any thread, pass straight through, and while no spy exists
+// nothing is looked at at all.
 class SystemCallSpy
 {
 public:
-    enum class Call { write, fsync, fdatasync, rename };
+    // unlink stands for unlink, unlinkat and remove alike.
+    enum class Call { write, fsync, fdatasync, rename, unlink };
 
     struct Event
     {
         Call call;
 
-        // The file the descriptor is open on, or what a rename moves; where a
-        // rename moves it. Paths are as the system names them (no links).
+        // The file the descriptor is open on, what a rename moves or what is
+        // removed; where a rename moves it. Paths are as the system names them
+        // (no links).
         std::string path, destination;
 
         // Set on the first write to each file, with what the file was just before.
