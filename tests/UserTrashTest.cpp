@@ -1,16 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
+#include "SystemCallSpy.h"
 #include "TestHelpers.h"
 #include "core/FileReplacement.h"
 #include "ui/UserTrash.h"
 
+using testing_helpers::SystemCallSpy;
 using vorel::UserTrash;
+using Call = SystemCallSpy::Call;
 
 namespace
 {
@@ -300,7 +306,9 @@ TEST_F (UserTrashTest, TheDataHomeIsResolvedByTheSystem)
 
 // A trash on another file system than the file gets a copy, flushed and checked
 // before the original goes: the file arrives whole, with its own permissions,
-// and is in one place afterwards.
+// and is in one place afterwards. A power cut right after the original went
+// must not find the copy still only in the page cache, and a copy the disk
+// would not take leaves the original where it was.
 TEST_F (UserTrashTest, AcrossFileSystemsTheFileIsCopiedWholeBeforeTheOriginalGoes)
 {
     if (geteuid() != 0)
@@ -315,7 +323,16 @@ TEST_F (UserTrashTest, AcrossFileSystemsTheFileIsCopiedWholeBeforeTheOriginalGoe
     ASSERT_TRUE (file.replaceWithText ("carried across"));
     ASSERT_EQ (chmod (file.getFullPathName().toRawUTF8(), 0640), 0);
 
-    EXPECT_TRUE (UserTrash::moveToTrash (file).wasOk());
+    std::vector<SystemCallSpy::Event> events;
+    std::string original, copy, copyFolder;
+    {
+        const SystemCallSpy spy (scratch);
+        EXPECT_TRUE (UserTrash::moveToTrash (file).wasOk());
+        events = spy.events();
+        original = spy.folderPath() + "/presets/Far.qmp";
+        copyFolder = spy.folderPath() + "/data home/Trash/files";
+        copy = copyFolder + "/Far.qmp";
+    }
 
     const auto trashed = trash().getChildFile ("files/Far.qmp");
     struct stat info {};
@@ -324,4 +341,38 @@ TEST_F (UserTrashTest, AcrossFileSystemsTheFileIsCopiedWholeBeforeTheOriginalGoe
     ASSERT_EQ (stat (trashed.getFullPathName().toRawUTF8(), &info), 0);
     EXPECT_EQ (info.st_mode & 0777, 0640u);
     EXPECT_TRUE (trash().getChildFile ("info/Far.qmp.trashinfo").existsAsFile());
+
+    // The last of the calls on the path in [from, to); to when there is none.
+    const auto lastOf = [&events] (std::initializer_list<Call> calls, const std::string& path, size_t from, size_t to)
+    {
+        auto found = to;
+
+        for (auto i = from; i < to; ++i)
+            if (std::find (calls.begin(), calls.end(), events[i].call) != calls.end() && events[i].path == path)
+                found = i;
+
+        return found;
+    };
+
+    const auto story = SystemCallSpy::describe (events);
+    const auto removal = lastOf ({ Call::unlink }, original, 0, events.size());
+    ASSERT_LT (removal, events.size()) << "the original was not removed\n" << story;
+    const auto lastWrite = lastOf ({ Call::write }, copy, 0, removal);
+    ASSERT_LT (lastWrite, removal) << "the copy was not written before the original was removed\n" << story;
+    const auto copyFlush = lastOf ({ Call::fsync, Call::fdatasync }, copy, lastWrite, removal);
+    ASSERT_LT (copyFlush, removal) << "the copy was not flushed before the original was removed\n" << story;
+    const auto folderFlush = lastOf ({ Call::fsync, Call::fdatasync }, copyFolder, copyFlush, removal);
+    EXPECT_LT (folderFlush, removal) << "the copy's folder was not flushed before the original was removed\n" << story;
+
+    const auto kept = work.getChildFile ("Kept.qmp");
+    ASSERT_TRUE (kept.replaceWithText ("stays put"));
+    {
+        SystemCallSpy spy (trash().getChildFile ("files"));
+        spy.failFileFlushes (EIO);
+        EXPECT_FALSE (UserTrash::moveToTrash (kept).wasOk()) << "a copy that could not be flushed counted as trashed";
+    }
+
+    EXPECT_EQ (kept.loadFileAsString(), "stays put");
+    EXPECT_FALSE (trash().getChildFile ("files/Kept.qmp").exists());
+    EXPECT_FALSE (trash().getChildFile ("info/Kept.qmp.trashinfo").exists());
 }
