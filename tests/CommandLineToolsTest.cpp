@@ -585,8 +585,8 @@ TEST_F (ToolPaths, ANewOutputGetsItsModeFromTheKernel)
 }
 
 // A write that fails says why in the system's words, and leaves the old file
-// as it was: on a full disk, on a read-only file system, and through a link to
-// a device, which is called one.
+// as it was: on a full disk, whichever tool writes, on a read-only file system,
+// and through a link to a device, which is called one.
 TEST_F (ToolPaths, AFailedWriteSaysWhyAndKeepsTheOldFile)
 {
     const auto device = folder.getChildFile ("null.wav");
@@ -604,8 +604,12 @@ TEST_F (ToolPaths, AFailedWriteSaysWhyAndKeepsTheOldFile)
     ASSERT_TRUE (disk.createDirectory());
     ASSERT_EQ (mount ("tmpfs", diskPath.c_str(), "tmpfs", 0, "size=64k"), 0);
     struct Unmount { std::string path; ~Unmount() { umount2 (path.c_str(), MNT_DETACH); } } const unmount { diskPath };
-    const auto old = disk.getChildFile ("old.wav");
-    ASSERT_TRUE (old.replaceWithText ("old"));
+    const auto old = disk.getChildFile ("old.wav"), oldShot = disk.getChildFile ("old.png"),
+               oldIcon = disk.getChildFile ("icons/bypassOff.png");
+
+    for (const auto& file : { old, oldShot, oldIcon })
+        ASSERT_TRUE (file.getParentDirectory().createDirectory() && file.replaceWithText ("old"));
+
     {
         const auto fill = open ((diskPath + "/fill").c_str(), O_WRONLY | O_CREAT, 0600);
         const std::vector<char> block (4096, 'x');
@@ -613,22 +617,26 @@ TEST_F (ToolPaths, AFailedWriteSaysWhyAndKeepsTheOldFile)
         close (fill);
     }
 
-    struct Case { const char* what; unsigned long remount; const char* says; };
+    // The read-only remount stays: it comes last.
+    struct Case { const char* what; const char* tool; std::vector<std::string> args; juce::File kept; unsigned long remount; const char* says; };
     const Case cases[] = {
-        { "a full disk", 0, "no space left on device" },
-        { "a read-only file system", MS_REMOUNT | MS_RDONLY, "read-only file system" },
+        { "render on a full disk", VEXA_RENDER_TOOL, renderArguments ({ "--output", "disk/old.wav" }), old, 0, "no space left on device" },
+        { "snapshot on a full disk", VEXA_SNAPSHOT_TOOL, { "--output", "disk/old.png" }, oldShot, 0, "no space left on device" },
+        { "artwork on a full disk", VEXA_ARTWORK_TOOL, { "write", "disk", "bypassOff" }, oldIcon, 0, "no space left on device" },
+        { "render on a read-only file system", VEXA_RENDER_TOOL, renderArguments ({ "--output", "disk/old.wav" }), old,
+          MS_REMOUNT | MS_RDONLY, "read-only file system" },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
         ASSERT_TRUE (c.remount == 0 || mount ("tmpfs", diskPath.c_str(), "tmpfs", c.remount, "size=64k") == 0);
-        const auto run = runTool (VEXA_RENDER_TOOL, renderArguments ({ "--output", "disk/old.wav" }), folder);
+        const auto run = runTool (c.tool, c.args, folder);
 
         EXPECT_NE (run.status, 0);
-        EXPECT_TRUE (run.errors.contains ("cannot write " + old.getFullPathName() + ": ")) << run.errors;
+        EXPECT_TRUE (run.errors.contains ("cannot write " + c.kept.getFullPathName() + ": ")) << run.errors;
         EXPECT_TRUE (run.errors.contains (c.says)) << run.errors;
-        EXPECT_EQ (old.loadFileAsString(), "old");
-        EXPECT_EQ (disk.findChildFiles (juce::File::findFiles, false, ".vexa-*").size(), 0);
+        EXPECT_EQ (c.kept.loadFileAsString(), "old");
+        EXPECT_EQ (c.kept.getParentDirectory().findChildFiles (juce::File::findFiles, false, ".vexa-*").size(), 0);
     }
 }
