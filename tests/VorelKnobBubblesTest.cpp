@@ -402,7 +402,6 @@ TEST_F (BubbleTest, EscapeFocusLossAndTheWindowsClickCloseTheBoxWithoutApplying)
         box.editor.setText ("10", false);
 
         const auto name = std::string (c.name);
-        const auto start = juce::Time::getMillisecondCounter();
 
         if (name == "escape")
             box.textEditorEscapeKeyPressed (box.editor);
@@ -418,9 +417,14 @@ TEST_F (BubbleTest, EscapeFocusLossAndTheWindowsClickCloseTheBoxWithoutApplying)
             knob.bubbleMode = 2;
         }
 
+        // The box's own timer closes it, after the case's delay. The clock
+        // cannot tell: JUCE counts a new timer down from its timer thread's
+        // last wake, so one may fire early by however long that thread slept.
         EXPECT_TRUE (box.isVisible()) << c.name;
+        EXPECT_TRUE (box.isTimerRunning()) << c.name;
+        EXPECT_EQ (box.getTimerInterval(), c.closesAfterMs) << c.name;
         ASSERT_TRUE (dispatchUntil ([&] { return ! box.isVisible(); }, 1500)) << c.name;
-        EXPECT_GE (juce::Time::getMillisecondCounter() - start, static_cast<juce::uint32> (c.closesAfterMs - 20)) << c.name;
+        EXPECT_FALSE (box.isTimerRunning()) << c.name;
         EXPECT_EQ (box.getAlpha(), 0.0f);
     }
 
