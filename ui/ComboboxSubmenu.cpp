@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <dirent.h>
+#include <fcntl.h>
 #include <string>
 #include <string_view>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -33,12 +33,6 @@ bool comesBefore (const juce::String& a, const juce::String& b)
     const auto order = a.compareNatural (b);
     return order != 0 ? order < 0 : a.compare (b) < 0;
 }
-
-// The entry called name in the folder at path, both from the root.
-juce::String childPath (const juce::String& folder, const juce::String& name)
-{
-    return folder.endsWith ("/") ? folder + name : folder + "/" + name;
-}
 } // namespace
 
 //==============================================================================
@@ -55,7 +49,7 @@ struct ComboboxSubmenu::Listing
         bool isLink;
     };
 
-    Listing (int folderFd, juce::String path) : canonicalPath (std::move (path))
+    Listing (int folderFd, juce::File canonical) : canonicalFolder (std::move (canonical))
     {
         if (folderFd < 0)
             return;
@@ -87,7 +81,7 @@ struct ComboboxSubmenu::Listing
 
     int fd() const noexcept { return folder != nullptr ? ::dirfd (folder) : -1; }
 
-    const juce::String canonicalPath;
+    const juce::File canonicalFolder;
     std::vector<Entry> folders, presets;
 
 private:
@@ -189,7 +183,7 @@ void ComboboxSubmenu::rebuildMenu (bool deferred)
     {
         canonicalPresetsFolder = walkedRoot.file().getFullPathName();
         scannedFolders.insert (canonicalPresetsFolder);
-        scanFolder (menu, walkedRoot.open (O_RDONLY | O_DIRECTORY), root.getFullPathName(), canonicalPresetsFolder, 0);
+        scanFolder (menu, walkedRoot.open (O_RDONLY | O_DIRECTORY), root, walkedRoot.file(), 0);
     }
 
     if (menu.getNumItems() > 0)
@@ -198,10 +192,10 @@ void ComboboxSubmenu::rebuildMenu (bool deferred)
     menu.addItem (openFolderItemId, TRANS ("Open presets folder"), true, false);
 }
 
-void ComboboxSubmenu::scanFolder (juce::PopupMenu& target, int folderFd, const juce::String& listedPath,
-                                  const juce::String& canonicalPath, int depth)
+void ComboboxSubmenu::scanFolder (juce::PopupMenu& target, int folderFd, const juce::File& listedFolder,
+                                  const juce::File& canonicalFolder, int depth)
 {
-    const Listing listing (folderFd, canonicalPath);
+    const Listing listing (folderFd, canonicalFolder);
 
     if (depth < maxFolderDepth)
     {
@@ -214,7 +208,7 @@ void ComboboxSubmenu::scanFolder (juce::PopupMenu& target, int folderFd, const j
         }
     }
 
-    addPresetItems (target, listing, listedPath);
+    addPresetItems (target, listing, listedFolder);
 }
 
 // Every folder is scanned at most once, known by its canonical path, so that a
@@ -223,7 +217,7 @@ void ComboboxSubmenu::scanFolder (juce::PopupMenu& target, int folderFd, const j
 void ComboboxSubmenu::scanSubFolder (juce::PopupMenu& target, const Listing& listing, const juce::String& name,
                                      bool isLink, int depth)
 {
-    juce::String canonical;
+    juce::File canonical;
     int fd = -1;
 
     if (isLink)
@@ -232,23 +226,23 @@ void ComboboxSubmenu::scanSubFolder (juce::PopupMenu& target, const Listing& lis
         // if the kernel's link protection lets it be followed; one that leads to a
         // path that is not UTF-8 is left out, and so is one to a folder that holds
         // the presets folder, which would list the whole menu inside itself again.
-        const WalkedPath walked (childPath (listing.canonicalPath, name));
+        const WalkedPath walked (FileNames::childOf (listing.canonicalFolder, name).getFullPathName());
 
         if (! walked.isFolder())
             return;
 
-        canonical = walked.file().getFullPathName();
+        canonical = walked.file();
 
-        if (isHoldingPresetsFolder (canonical) || ! scannedFolders.insert (canonical).second)
+        if (isHoldingPresetsFolder (canonical.getFullPathName()) || ! scannedFolders.insert (canonical.getFullPathName()).second)
             return;
 
         fd = walked.open (O_RDONLY | O_DIRECTORY);
     }
     else
     {
-        canonical = childPath (listing.canonicalPath, name);
+        canonical = FileNames::childOf (listing.canonicalFolder, name);
 
-        if (! scannedFolders.insert (canonical).second)
+        if (! scannedFolders.insert (canonical.getFullPathName()).second)
             return;
 
         fd = ::openat (listing.fd(), name.toRawUTF8(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -257,7 +251,7 @@ void ComboboxSubmenu::scanSubFolder (juce::PopupMenu& target, const Listing& lis
     // A folder that cannot be read shows as an empty submenu.
     juce::PopupMenu subMenu;
     scanFolder (subMenu, fd, canonical, canonical, depth + 1);
-    target.addSubMenu (canonical.fromLastOccurrenceOf ("/", false, false), subMenu, true);
+    target.addSubMenu (canonical.getFileName(), subMenu, true);
 }
 
 bool ComboboxSubmenu::isHoldingPresetsFolder (const juce::String& canonicalFolder) const
@@ -266,7 +260,7 @@ bool ComboboxSubmenu::isHoldingPresetsFolder (const juce::String& canonicalFolde
         || canonicalPresetsFolder.startsWith (canonicalFolder + "/");
 }
 
-void ComboboxSubmenu::addPresetItems (juce::PopupMenu& target, const Listing& listing, const juce::String& listedPath)
+void ComboboxSubmenu::addPresetItems (juce::PopupMenu& target, const Listing& listing, const juce::File& listedFolder)
 {
     for (const auto& preset : listing.presets)
     {
@@ -275,7 +269,7 @@ void ComboboxSubmenu::addPresetItems (juce::PopupMenu& target, const Listing& li
 
         // A link is listed only where it leads to a regular file through links the
         // kernel's link protection lets this process follow: what can be loaded.
-        const auto path = childPath (listedPath, preset.name);
+        const auto path = FileNames::childOf (listedFolder, preset.name).getFullPathName();
 
         if (preset.isLink && ! RegularFile::isRegular (path))
             continue;

@@ -97,12 +97,12 @@ private:
     struct Listing;
 
     // Lists the open folder (taking over its descriptor): the sub-folders' submenus
-    // first, then its presets under listedPath; canonicalPath is where the folder
+    // first, then its presets under listedFolder; canonicalFolder is where the folder
     // really is, from the root and without links.
-    void scanFolder (juce::PopupMenu& target, int folderFd, const juce::String& listedPath,
-                     const juce::String& canonicalPath, int depth);
+    void scanFolder (juce::PopupMenu& target, int folderFd, const juce::File& listedFolder,
+                     const juce::File& canonicalFolder, int depth);
     void scanSubFolder (juce::PopupMenu& target, const Listing& listing, const juce::String& name, bool isLink, int depth);
-    void addPresetItems (juce::PopupMenu& target, const Listing& listing, const juce::String& listedPath);
+    void addPresetItems (juce::PopupMenu& target, const Listing& listing, const juce::File& listedFolder);
     bool isHoldingPresetsFolder (const juce::String& canonicalFolder) const;
     bool isFull() const noexcept { return presetPaths.size() >= maxPresetItems; }
     bool hasScannedEnoughFolders() const noexcept { return scannedFolders.size() >= static_cast<size_t> (maxScannedFolders); }
