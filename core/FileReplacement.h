@@ -13,11 +13,11 @@ namespace vorel
 // (where this process may give them) and then its mode before the first byte is
 // written, so a file kept private stays private and a file that root saves for a
 // user stays the user's. A new file gets its mode from the kernel, as any
-// program's new file does: the umask, or the folder's default ACL, decides. Its bytes are flushed to the disk and read back (a full
-// disk or a file-size limit can cut a write short without any call reporting
-// it) before it takes the target's place, and the folder is flushed after the
-// rename, so neither a crash nor a power cut leaves an empty or partial file
-// where the old one was. Readers of the target, in this or any other process,
+// program's new file does: the umask, or the folder's default ACL, decides.
+// Its bytes are flushed to the disk and read back (a full disk or a file-size
+// limit can cut a write short without any call reporting it) before it takes
+// the target's place, and the folder is flushed after the rename, so neither a
+// crash nor a power cut leaves an empty or partial file where the old one was. Readers of the target, in this or any other process,
 // only ever see the old file or the new one.
 //
 // The path is walked as the system walks it (WalkedPath): a link keeps its link

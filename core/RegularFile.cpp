@@ -174,6 +174,7 @@ bool RegularFile::writeAll (int fd, const void* data, size_t numBytes)
 
     return true;
 }
+
 bool RegularFile::flushFolder (int at, const char* path)
 {
     const auto fd = ::openat (at, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);

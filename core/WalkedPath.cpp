@@ -75,6 +75,7 @@ bool mayFollow (const struct stat& folder, const struct stat& link)
 
     return folder.st_uid == link.st_uid;
 }
+
 // /proc's links to open files (/proc/self/fd/0, where /dev/stdin leads) name a
 // pipe, a socket or another object without a path by a text such as
 // "pipe:[1234]"; the kernel follows them to the object itself, not by their text.

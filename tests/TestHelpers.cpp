@@ -183,6 +183,7 @@ void PipeWatch::run()
         }
     }
 }
+
 const std::vector<NewFileModeCase>& newFileModeCases()
 {
     static const std::vector<NewFileModeCase> cases {

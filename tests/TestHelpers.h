@@ -109,6 +109,7 @@ private:
     std::atomic<bool> stop { false }, needed { false };
     std::thread thread;
 };
+
 // How the kernel decides a new file's mode: a program asks for one (0644, as
 // JUCE's streams do) and the umask takes bits away, unless the folder has a
 // default ACL, which the kernel applies in its place. Each case gives the umask

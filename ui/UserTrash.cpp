@@ -108,6 +108,7 @@ bool copyThenRemove (const juce::File& file, const juce::File& destination)
     ::unlink (destination.getFullPathName().toRawUTF8());
     return false;
 }
+
 // The trash of a data home; without one (none from the root, and no home)
 // there is no trash: the files stay.
 juce::File trashIn (const juce::String& dataHome)
