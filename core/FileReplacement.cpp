@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "core/FileNames.h"
+#include "core/FilePermissions.h"
 #include "core/RegularFile.h"
 #include "core/WalkedPath.h"
 
@@ -41,9 +42,11 @@ bool failed (juce::String* why, const juce::String& reason)
 }
 
 // The replaced file's owner and group, where this process may give them, then
-// its mode; the set-id bits and the permissions of an owner or group that could
-// not be kept are not handed to whoever has the file instead.
-bool takeOwnerAndMode (int fd, const struct stat& replaced)
+// its ACL and mode; the set-id bits and the permissions of an owner or group
+// that could not be kept are not handed to whoever has the file instead. Where
+// the file system refuses the ACL or the mode, the new file stays as private as
+// it was made, and goes on only if that lets nobody do more than before.
+bool takeOwnerAndPermissions (int fd, const struct stat& replaced, const FilePermissions& permissions)
 {
     auto mode = replaced.st_mode & 07777;
     bool ownerKept = true, groupKept = true;
@@ -60,7 +63,15 @@ bool takeOwnerAndMode (int fd, const struct stat& replaced)
     if (! groupKept)
         mode &= ~static_cast<mode_t> (S_IRWXG | S_ISGID);
 
-    return ::fchmod (fd, mode) == 0;
+    // The ACL first: giving one sets the mode's permission bits from it, and
+    // the mode then sets its mask as it does the group bits of a file without.
+    if (permissions.giveAccessListTo (fd) && ::fchmod (fd, mode) == 0)
+        return true;
+
+    const auto error = errno;
+    const auto now = FilePermissions::ofOpenFile (fd);
+    errno = error;
+    return now.has_value() && now->grantNoMoreThan (permissions);
 }
 
 // True when the open file holds exactly the bytes.
@@ -176,12 +187,18 @@ bool FileReplacement::replaceWith (const juce::File& path, const void* data, siz
     if (const auto refusal = refusalOf (path, target); refusal.isNotEmpty())
         return failed (why, refusal);
 
+    const auto permissions = target.exists() ? FilePermissions::ofEntry (target.folder(), target.name(), target.info().st_mode)
+                                             : std::nullopt;
+
+    if (target.exists() && ! permissions.has_value())
+        return failed (why, "the old file's permissions cannot be read (" + systemReason (errno) + ")");
+
     Aside aside (target.folder(), target.exists() ? replacingMode : newFileMode);
 
     if (aside.fd < 0)
         return failed (why, "no file can be made in its folder (" + systemReason (errno) + ")");
 
-    if (target.exists() && ! takeOwnerAndMode (aside.fd, target.info()))
+    if (permissions.has_value() && ! takeOwnerAndPermissions (aside.fd, target.info(), *permissions))
         return failed (why, "the new file cannot take the old one's permissions (" + systemReason (errno) + ")");
 
     if (! RegularFile::writeAll (aside.fd, data, numBytes))

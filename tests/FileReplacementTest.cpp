@@ -9,6 +9,7 @@
 #include <string>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -215,13 +216,17 @@ TEST_F (FileReplacementTest, ANewFileGetsItsModeFromTheKernel)
 }
 
 // Some file systems refuse every change of mode (FUSE shares): a new file is
-// saved there all the same, while a replacement, which must not leave the old
-// file's content more open than it was, still fails and says why.
-TEST_F (FileReplacementTest, AFileSystemThatRefusesChmodTakesANewFileButNoReplacement)
+// saved there all the same, and so is a replacement that, left as private as
+// it was made, lets nobody do more than the old file did; saved again, it is
+// replaced again. One that would let its owner write a file that was read-only
+// fails, and says why.
+TEST_F (FileReplacementTest, AFileSystemThatRefusesChmodTakesWhatGrantsNoMoreThanBefore)
 {
     const auto fresh = child ("fresh");
-    const auto old = child ("old");
-    ASSERT_TRUE (makeFile (old, "old", 0640));
+    const auto shared = child ("shared");
+    const auto readOnly = child ("read-only");
+    ASSERT_TRUE (makeFile (shared, "old", 0644));
+    ASSERT_TRUE (makeFile (readOnly, "old", 0444));
 
     SystemCallSpy spy (folder);
     spy.failModeChanges (EPERM);
@@ -231,10 +236,79 @@ TEST_F (FileReplacementTest, AFileSystemThatRefusesChmodTakesANewFileButNoReplac
     EXPECT_EQ (textOf (fresh), "new");
     EXPECT_EQ (octal (modeOf (fresh)), octal (0644));
 
-    EXPECT_FALSE (FileReplacement::replaceWith (old, "new", 3, &why));
-    EXPECT_TRUE (why.contains (reasonFor (EPERM))) << why;
-    EXPECT_EQ (textOf (old), "old");
+    for (const auto* text : { "once", "twice" })
+    {
+        EXPECT_TRUE (FileReplacement::replaceWith (shared, text, std::strlen (text), &why)) << why;
+        EXPECT_EQ (textOf (shared), text);
+        EXPECT_EQ (octal (modeOf (shared)), octal (0600));
+    }
+
+    EXPECT_FALSE (FileReplacement::replaceWith (readOnly, "new", 3, &why));
+    EXPECT_TRUE (why.contains ("cannot take the old one's permissions (" + reasonFor (EPERM))) << why;
+    EXPECT_EQ (textOf (readOnly), "old");
     EXPECT_TRUE (leftovers().isEmpty()) << leftovers().joinIntoString (", ");
+}
+
+// A file's ACL says who else may read and write it, and its mode's group bits
+// are then the ACL's mask: the new file takes the ACL with the mode, before its
+// first byte, so a named user keeps their access and the file's group gains
+// none. A file without one gets none, even where its folder's default ACL
+// would give a new file one. Where the file system refuses the mode, the ACL
+// alone still makes the same permissions, and the save goes on.
+TEST_F (FileReplacementTest, AReplacementKeepsTheOldFilesAccessList)
+{
+    using testing_helpers::aclAttribute, testing_helpers::aclOwner, testing_helpers::aclUser, testing_helpers::aclGroup,
+        testing_helpers::aclMask, testing_helpers::aclOthers;
+    const auto named = aclAttribute ({ { aclOwner, 6 }, { aclUser, 6, someUser }, { aclGroup, 4 }, { aclMask, 6 }, { aclOthers, 0 } });
+    const auto folderDefault = aclAttribute ({ { aclOwner, 7 }, { aclUser, 7, someUser }, { aclGroup, 5 }, { aclMask, 7 }, { aclOthers, 0 } });
+
+    const auto accessListOf = [] (const juce::File& file)
+    {
+        char value[256];
+        const auto size = ::getxattr (file.getFullPathName().toRawUTF8(), "system.posix_acl_access", value, sizeof (value));
+        return size < 0 ? std::string() : std::string (value, static_cast<size_t> (size));
+    };
+
+    struct Case { const char* what; bool fileAcl, folderAcl, chmodRefused; };
+    const Case cases[] = {
+        { "a named user's access", true, false, false },
+        { "a named user's access, chmod refused", true, false, true },
+        { "no ACL under a folder's default ACL", false, true, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto place = child (c.what);
+        const auto file = place.getChildFile ("shared.wav");
+        ASSERT_TRUE (place.createDirectory());
+        ASSERT_TRUE (makeFile (file, "old", 0640));
+
+        if (c.folderAcl && ::setxattr (place.getFullPathName().toRawUTF8(), "system.posix_acl_default",
+                                       folderDefault.data(), folderDefault.size(), 0) != 0)
+            GTEST_SKIP() << "this file system keeps no ACLs";
+
+        if (c.fileAcl && ::setxattr (file.getFullPathName().toRawUTF8(), "system.posix_acl_access", named.data(), named.size(), 0) != 0)
+            GTEST_SKIP() << "this file system keeps no ACLs";
+
+        const auto before = accessListOf (file);
+        const auto modeBefore = modeOf (file);
+
+        SystemCallSpy spy (place);
+
+        if (c.chmodRefused)
+            spy.failModeChanges (EPERM);
+
+        juce::String why;
+        ASSERT_TRUE (FileReplacement::replaceWith (file, "new", 3, &why)) << why;
+        EXPECT_EQ (textOf (file), "new");
+        EXPECT_EQ (accessListOf (file), before);
+        EXPECT_EQ (octal (modeOf (file)), octal (modeBefore));
+
+        const auto firsts = firstWrites (spy.events());
+        ASSERT_EQ (firsts.size(), 1u);
+        EXPECT_EQ (octal (firsts[0].mode & ~modeBefore), "0") << "the first write saw " << octal (firsts[0].mode);
+    }
 }
 
 // Root saving a user's settings (a plug-in scanned by a host run with sudo)

@@ -15,6 +15,7 @@
 
 #include "core/SettingsKeys.h"
 #include "HostileXml.h"
+#include "SystemCallSpy.h"
 #include "TestHelpers.h"
 #include "core/RegularFile.h"
 #include "core/SettingsStore.h"
@@ -1311,4 +1312,28 @@ TEST_F (SettingsStoreTest, ALinkToTheMakersFolderThatLeadsNowhereYetIsMadeWhereI
 
     documents.deleteFile();
     disk.deleteRecursively();
+}
+
+// On a home whose file system refuses every change of mode (some FUSE mounts),
+// settings are saved, and saved again: the file made empty at the first load is
+// replaced by one as private as it was made, which lets nobody do more than
+// the empty one did.
+TEST_F (SettingsStoreTest, SettingsAreSavedWhereTheFileSystemRefusesChmod)
+{
+    const auto folder = SettingsStore().getSettingsFolder();
+    ASSERT_TRUE (folder.isDirectory());
+    testing_helpers::SystemCallSpy spy (folder);
+    spy.failModeChanges (EPERM);
+
+    for (const auto& file : bothSettingsFiles())
+    {
+        for (const int which : { 0, 1 })
+        {
+            SCOPED_TRACE (std::string (file.what) + (which == 0 ? ", first save" : ", second save"));
+            SettingsStore store;
+            EXPECT_TRUE (file.store (store, which));
+            EXPECT_TRUE (file.path (store).loadFileAsString().contains (juce::String (file.key) + "=\"" + file.stored[which] + "\""))
+                << file.path (store).loadFileAsString();
+        }
+    }
 }

@@ -197,26 +197,34 @@ const std::vector<NewFileModeCase>& newFileModeCases()
     return cases;
 }
 
+std::string aclAttribute (const std::vector<AclEntry>& entries)
+{
+    constexpr uint32_t version = 2;
+    std::string bytes (sizeof (version), '\0');
+    std::memcpy (bytes.data(), &version, sizeof (version));
+
+    for (const auto& entry : entries)
+    {
+        char packed[8];
+        std::memcpy (packed, &entry.tag, 2);
+        std::memcpy (packed + 2, &entry.permissions, 2);
+        std::memcpy (packed + 4, &entry.id, 4);
+        bytes.append (packed, sizeof (packed));
+    }
+
+    return bytes;
+}
+
 namespace
 {
-// A default ACL of the three entries every ACL has, in the kernel's own form
-// (what setfacl -d -m u::...,g::...,o::... writes).
+// A default ACL of the three entries every ACL has (what setfacl -d -m
+// u::...,g::...,o::... writes).
 bool setDefaultAcl (const juce::File& folder, mode_t permissions)
 {
-    struct Entry { uint16_t tag, permissions; uint32_t id; };
-    constexpr uint32_t version = 2;
-    constexpr uint16_t ownerTag = 0x01, groupTag = 0x04, othersTag = 0x20;
-    constexpr uint32_t noId = 0xffffffff;
-    const Entry entries[] {
-        { ownerTag, static_cast<uint16_t> ((permissions >> 6) & 7), noId },
-        { groupTag, static_cast<uint16_t> ((permissions >> 3) & 7), noId },
-        { othersTag, static_cast<uint16_t> (permissions & 7), noId },
-    };
-
-    char value[sizeof (version) + sizeof (entries)];
-    std::memcpy (value, &version, sizeof (version));
-    std::memcpy (value + sizeof (version), entries, sizeof (entries));
-    return setxattr (folder.getFullPathName().toRawUTF8(), "system.posix_acl_default", value, sizeof (value), 0) == 0;
+    const auto value = aclAttribute ({ { aclOwner, static_cast<uint16_t> ((permissions >> 6) & 7) },
+                                       { aclGroup, static_cast<uint16_t> ((permissions >> 3) & 7) },
+                                       { aclOthers, static_cast<uint16_t> (permissions & 7) } });
+    return setxattr (folder.getFullPathName().toRawUTF8(), "system.posix_acl_default", value.data(), value.size(), 0) == 0;
 }
 } // namespace
 

@@ -5,9 +5,11 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <optional>
+#include <string>
 #include <sys/types.h>
 #include <thread>
 #include <vector>
@@ -36,8 +38,9 @@ void fillSine (juce::AudioBuffer<float>& buffer, double frequency, double sample
 // Fills every channel with a constant value.
 void fillConstant (juce::AudioBuffer<float>& buffer, float value);
 
-// True when there is an X display to talk to. Tests that need one skip without
-// it (the test script runs them under a virtual display):
+// True when there is an X display to talk to. Tests that need one skip where
+// DISPLAY is not set (the test script runs them under a virtual display), and
+// fail where it is set but cannot be opened:
 //     if (! testing_helpers::hasDisplay()) GTEST_SKIP() << testing_helpers::noDisplayMessage;
 bool hasDisplay();
 inline constexpr const char* noDisplayMessage = "needs an X display, and DISPLAY is not set";
@@ -109,6 +112,19 @@ private:
     std::atomic<bool> stop { false }, needed { false };
     std::thread thread;
 };
+
+// An ACL in the kernel's own form, as setfacl writes it to a file's
+// system.posix_acl_access or a folder's system.posix_acl_default attribute.
+inline constexpr uint16_t aclOwner = 0x01, aclUser = 0x02, aclGroup = 0x04, aclNamedGroup = 0x08, aclMask = 0x10,
+                          aclOthers = 0x20;
+
+struct AclEntry
+{
+    uint16_t tag, permissions;
+    uint32_t id = 0xffffffff; // a named user's or group's; none for the others
+};
+
+std::string aclAttribute (const std::vector<AclEntry>& entries);
 
 // How the kernel decides a new file's mode: a program asks for one (0644, as
 // JUCE's streams do) and the umask takes bits away, unless the folder has a

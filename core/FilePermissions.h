@@ -1,0 +1,45 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <sys/types.h>
+
+namespace vorel
+{
+// Who may read, write and run a file: its mode and, where it has one, its
+// access ACL, as the kernel keeps it (the system.posix_acl_access attribute).
+// Once a file has an ACL its mode alone no longer says this: the mode's group
+// bits are then the ACL's mask, the most that any named user or group gets,
+// not what the file's own group gets. A file given only the mode of a file with
+// an ACL lets its group do what only some named users could, and shuts those
+// users out.
+class FilePermissions
+{
+public:
+    // Those of the file open at fd; of the entry name in the open folder (a
+    // link there is not followed), whose mode is given. Nothing, with errno set,
+    // when they cannot be read.
+    static std::optional<FilePermissions> ofOpenFile (int fd);
+    static std::optional<FilePermissions> ofEntry (int folder, const std::string& name, mode_t mode);
+
+    bool hasAccessList() const noexcept { return ! accessList.empty(); }
+
+    // Gives the open file this ACL, or takes away any it has (one it took from
+    // its folder's default ACL) where there is none here. False, with errno set,
+    // when the file system refuses.
+    bool giveAccessListTo (int fd) const;
+
+    // True when a file with these lets nobody do anything that a file with
+    // other's did not: they are the same, or they give their owner no more than
+    // other's owner had, no set-id bit other lacked, and nobody else anything at
+    // all. Where a file system refuses to give a new file another's permissions,
+    // the new file may still take the other's place in that last case.
+    bool grantNoMoreThan (const FilePermissions& other) const;
+
+private:
+    FilePermissions (mode_t modeToUse, std::string accessListToUse);
+
+    mode_t mode;
+    std::string accessList; // the attribute's bytes; empty for none
+};
+} // namespace vorel
