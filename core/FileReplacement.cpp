@@ -164,6 +164,9 @@ juce::String refusalOf (const juce::File& path, const WalkedPath& target)
     if (target.exists() && ! target.isRegular())
         return it + WalkedPath::describe (target.info().st_mode);
 
+    if (target.isOpenObject())
+        return "it is a link to a file open in a process, which no new file can take the place of";
+
     if (! target.exists() && target.lastPieceWasLink())
         return "it is a link that leads nowhere";
 

@@ -39,6 +39,18 @@ std::deque<std::string> piecesOf (const std::string& text)
     }
 }
 
+// The folders of a path from the root, one piece each.
+std::vector<std::string> foldersOf (const std::string& absolutePath)
+{
+    const auto pieces = piecesOf (absolutePath.substr (1));
+    std::vector<std::string> folders (pieces.begin(), pieces.end());
+
+    if (folders.size() == 1 && folders.front().empty())
+        folders.clear();
+
+    return folders;
+}
+
 std::string joined (const std::vector<std::string>& folders, const std::string& name)
 {
     std::string path;
@@ -76,16 +88,32 @@ bool mayFollow (const struct stat& folder, const struct stat& link)
     return folder.st_uid == link.st_uid;
 }
 
-// /proc's links to open files (/proc/self/fd/0, where /dev/stdin leads) name a
-// pipe, a socket or another object without a path by a text such as
-// "pipe:[1234]"; the kernel follows them to the object itself, not by their text.
-bool isLinkToAnObjectWithoutAPath (int folder, const std::string& linkText)
+// /proc's links to open files and the process's other objects (/proc/self/fd/3,
+// where /dev/fd/3 and /dev/stdin lead; cwd, root, exe, ns/net) are followed by
+// the kernel to the object itself, never by their text: the text of a deleted
+// file's link names whatever now lies at "gone.wav (deleted)", and that of a
+// pipe or a namespace ("pipe:[1234]") names nothing. Their texts are paths from
+// the root or such names; /proc's ordinary links (self, mounts) are relative.
+bool isLinkToAnOpenObject (int folder, const std::string& linkText)
 {
-    if (linkText.front() == '/' || linkText.substr (0, linkText.find ('/')).find (':') == std::string::npos)
+    if (linkText.front() != '/' && linkText.substr (0, linkText.find ('/')).find (':') == std::string::npos)
         return false;
 
     struct statfs fileSystem {};
     return ::fstatfs (folder, &fileSystem) == 0 && fileSystem.f_type == PROC_SUPER_MAGIC;
+}
+
+// Objects that stat calls regular files but that hold no file's bytes: a
+// namespace, a process (a pidfd, on kernels with pidfs), an anonymous inode.
+bool isPseudoFile (int object)
+{
+    constexpr decltype (statfs::f_type) pidfsMagic = 0x50494446;
+    struct statfs fileSystem {};
+
+    if (::fstatfs (object, &fileSystem) != 0)
+        return true;
+
+    return fileSystem.f_type == NSFS_MAGIC || fileSystem.f_type == pidfsMagic || fileSystem.f_type == ANON_INODE_FS_MAGIC;
 }
 } // namespace
 
@@ -156,11 +184,7 @@ void WalkedPath::walk (const juce::String& path, const Options& options)
         }
 
         folderFd = ::open (".", folderFlags);
-        auto currentPieces = piecesOf (current + 1);
-        folders.assign (currentPieces.begin(), currentPieces.end());
-
-        if (folders.size() == 1 && folders.front().empty())
-            folders.clear();
+        folders = foldersOf (current);
     }
 
     if (folderFd < 0)
@@ -265,18 +289,15 @@ void WalkedPath::walk (const juce::String& path, const Options& options)
 
             const std::string targetText (target, static_cast<size_t> (length));
 
-            if (isLinkToAnObjectWithoutAPath (folderFd, targetText))
+            if (isLinkToAnOpenObject (folderFd, targetText))
             {
-                if (! isLast)
-                {
-                    fail (textOf (here) + " is not a folder");
+                if (! followOpenObject (piece, targetText, isLast, folders))
                     return;
-                }
 
-                entryName = piece;
-                entryExists = ::fstatat (folderFd, piece.c_str(), &entryInfo, 0) == 0;
-                followedLastLink = true;
-                break;
+                if (isLast)
+                    break;
+
+                continue;
             }
 
             if (targetText.front() == '/')
@@ -342,6 +363,68 @@ void WalkedPath::walk (const juce::String& path, const Options& options)
     canonical = juce::File::createFileWithoutCheckingPath (juce::String::fromUTF8 (canonicalText.c_str()));
 }
 
+// Through one of /proc's links to an open object, as the kernel leads: to the
+// object itself. A folder so reached is entered; anything else ends the walk
+// on the link, which open() then passes through to the same object.
+bool WalkedPath::followOpenObject (const std::string& piece, const std::string& linkText, bool isLast,
+                                   std::vector<std::string>& folders)
+{
+    const auto here = [&] { return textOf (joined (folders, piece)); };
+    const auto object = ::openat (folderFd, piece.c_str(), O_PATH | O_CLOEXEC);
+
+    if (object < 0)
+    {
+        const auto error = errno;
+
+        if (error == ENOENT && isLast)
+        {
+            entryName = piece;
+            return true;
+        }
+
+        fail ("what " + here() + " leads to cannot be reached (" + reasonOf (error) + ")");
+        return false;
+    }
+
+    struct stat info {};
+
+    if (::fstat (object, &info) != 0)
+    {
+        fail ("what " + here() + " leads to cannot be looked at (" + reasonOf (errno) + ")");
+        ::close (object);
+        return false;
+    }
+
+    // A folder is entered, wherever it lies on the path, and named by the path
+    // the kernel gives it, as the current folder is.
+    if (S_ISDIR (info.st_mode) && linkText.front() == '/')
+    {
+        enter (object);
+        folders = foldersOf (linkText);
+        followedLastLink = followedLastLink || isLast;
+        return true;
+    }
+
+    if (! isLast)
+    {
+        ::close (object);
+        fail (here() + " is not a folder");
+        return false;
+    }
+
+    // Kept as no kind at all: neither a file to read nor anything else we name.
+    if (S_ISREG (info.st_mode) && isPseudoFile (object))
+        info.st_mode &= ~static_cast<mode_t> (S_IFMT);
+
+    ::close (object);
+    entryName = piece;
+    entryExists = true;
+    entryInfo = info;
+    followedLastLink = true;
+    throughOpenObject = true;
+    return true;
+}
+
 int WalkedPath::open (int flags, mode_t mode) const
 {
     if (! ok())
@@ -353,7 +436,22 @@ int WalkedPath::open (int flags, mode_t mode) const
     if (entryName.empty())
         return ::openat (folderFd, ".", flags | O_CLOEXEC, mode);
 
-    return ::openat (folderFd, entryName.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (! throughOpenObject)
+        return ::openat (folderFd, entryName.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
+
+    // The process may have closed that descriptor and opened something else
+    // under its number since the walk.
+    const auto fd = ::openat (folderFd, entryName.c_str(), (flags & ~O_CREAT) | O_CLOEXEC);
+    struct stat info {};
+
+    if (fd >= 0 && (::fstat (fd, &info) != 0 || info.st_dev != entryInfo.st_dev || info.st_ino != entryInfo.st_ino))
+    {
+        ::close (fd);
+        errno = ESTALE;
+        return -1;
+    }
+
+    return fd;
 }
 
 juce::String WalkedPath::describe (mode_t mode)

@@ -3,6 +3,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <vector>
 
 #include <juce_core/juce_core.h>
 
@@ -71,11 +72,19 @@ public:
     // True when the path's last piece was a link, followed to get here.
     bool lastPieceWasLink() const noexcept { return followedLastLink; }
 
+    // True when that link was one of /proc's links to an open object other than
+    // a folder (a file open in some process, even one deleted since, a pipe, a
+    // namespace): the entry is what is open, which lies in no folder that could
+    // take a new file in its place. Such an object that holds no file's bytes (a namespace, a
+    // pidfd) has no kind in info(): it is neither a file nor a folder.
+    bool isOpenObject() const noexcept { return throughOpenObject; }
+
     // The entry's canonical path: from the root, no links, no "." or "..".
     const juce::File& file() const noexcept { return canonical; }
 
-    // Opens the entry (never through a link: O_NOFOLLOW is added); -1 with errno
-    // set when it cannot be.
+    // Opens the entry (never through a link: O_NOFOLLOW is added, except to pass
+    // through to an open object, which must still be the one walked to); -1 with
+    // errno set when it cannot be.
     int open (int flags, mode_t mode = 0) const;
 
     // What a kind of entry is called in messages: "a folder", "a pipe", "a device"...
@@ -85,12 +94,15 @@ private:
     void walk (const juce::String& path, const Options& options);
     void fail (const juce::String& reason);
     bool enter (int newFolder);
+    bool followOpenObject (const std::string& piece, const std::string& linkText, bool isLast,
+                           std::vector<std::string>& folders);
 
     int folderFd = -1;
     std::string entryName;
     bool entryExists = false;
     struct stat entryInfo {};
     bool followedLastLink = false;
+    bool throughOpenObject = false;
     juce::File canonical;
     juce::String failure;
 };

@@ -557,6 +557,26 @@ TEST_F (ToolPaths, APipedInputIsCalledAPipe)
     EXPECT_TRUE (run.errors.contains ("is a pipe, not a file")) << run.errors;
 }
 
+// A deleted input still open in the shell (exec 3<in.wav; rm in.wav) and named
+// /dev/fd/3 is rendered as it was opened, not as whatever file now lies at the
+// name its link reads, "in.wav (deleted)".
+TEST_F (ToolPaths, ADeletedInputIsReadAsWhatIsOpen)
+{
+    const auto input = folder.getChildFile ("in.wav");
+    writeWav (input);
+    const auto fd = open (input.getFullPathName().toRawUTF8(), O_RDONLY);
+    ASSERT_GE (fd, 0);
+    ASSERT_TRUE (input.deleteFile());
+    ASSERT_TRUE (folder.getChildFile ("in.wav (deleted)").replaceWithText ("no sound at all"));
+
+    const auto run = runTool (VEXA_RENDER_TOOL, renderArguments ({ "--input", "/dev/fd/" + std::to_string (fd), "--output", "out.wav" }),
+                              folder);
+    close (fd);
+
+    EXPECT_EQ (run.status, 0) << run.errors;
+    EXPECT_TRUE (folder.getChildFile ("out.wav").existsAsFile());
+}
+
 // A tool's new output gets its mode as any program's new file does: from the
 // umask, or from the folder's default ACL where it has one.
 TEST_F (ToolPaths, ANewOutputGetsItsModeFromTheKernel)

@@ -311,6 +311,25 @@ TEST_F (FileReplacementTest, AReplacementKeepsTheOldFilesAccessList)
     }
 }
 
+// /dev/stdout and /dev/fd/N lead to a file open in a process, which lies in
+// no folder a new file could be made in: such an output is refused by name,
+// and the file is left as it is.
+TEST_F (FileReplacementTest, AFileOpenThroughProcIsNotReplaced)
+{
+    const auto file = child ("out.wav");
+    ASSERT_TRUE (makeFile (file, "old", 0644));
+    const auto fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE (fd, 0);
+    const juce::File link ("/dev/fd/" + juce::String (fd));
+
+    juce::String why;
+    EXPECT_FALSE (FileReplacement::replaceWith (link, "new", 3, &why));
+    EXPECT_EQ (why, FileReplacement::whyNotReplaceable (link));
+    EXPECT_TRUE (why.contains ("open in a process")) << why;
+    EXPECT_EQ (textOf (file), "old");
+    ::close (fd);
+}
+
 // Root saving a user's settings (a plug-in scanned by a host run with sudo)
 // leaves the file the user's, and the user's own from the first byte on.
 TEST_F (FileReplacementTest, RootSavingAUsersFileKeepsItTheUsersFromTheFirstByte)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -167,9 +168,11 @@ TEST_F (WalkedPathTest, MakingFoldersFollowsALinkThatLeadsNowhereYet)
     EXPECT_EQ (child ("file").loadFileAsString(), "x");
 }
 
-// /dev/stdin and /dev/fd/N lead through /proc's links to open files, whose text
-// ("pipe:[1234]") is no path: they are what the kernel opens through them, a
-// pipe or a socket, never "missing". One leading to a file is walked by its text.
+// /dev/stdin and /dev/fd/N lead through /proc's links to open files, which the
+// kernel follows to what is open, never by their text: a pipe ("pipe:[1234]")
+// is a pipe, a deleted file is read as it was opened even when another file now
+// lies at the text's "gone.wav (deleted)", and a file with no path at all (a
+// memfd) is read too. A namespace, which stat calls a regular file, is none.
 TEST_F (WalkedPathTest, ProcsLinksToOpenFilesLeadToWhatIsOpen)
 {
     int ends[2];
@@ -179,7 +182,19 @@ TEST_F (WalkedPathTest, ProcsLinksToOpenFilesLeadToWhatIsOpen)
     const auto fileFd = open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE (fileFd, 0);
 
+    const auto gone = child ("gone.wav");
+    ASSERT_TRUE (gone.replaceWithText ("what was opened"));
+    const auto goneFd = open (gone.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE (goneFd, 0);
+    ASSERT_TRUE (gone.deleteFile());
+    ASSERT_TRUE (child ("gone.wav (deleted)").replaceWithText ("another file"));
+
+    const auto memoryFd = memfd_create ("no path", MFD_CLOEXEC);
+    ASSERT_GE (memoryFd, 0);
+    ASSERT_EQ (write (memoryFd, "in memory", 9), 9);
+
     const auto fdPath = [] (int fd) { return "/dev/fd/" + juce::String (fd); };
+    const auto textOf = [] (const std::optional<juce::MemoryBlock>& bytes) { return bytes.has_value() ? bytes->toString() : "(refused)"; };
     const WalkedPath toPipe (fdPath (ends[0]));
     const WalkedPath toFile (fdPath (fileFd));
     const WalkedPath beyondPipe (fdPath (ends[0]) + "/x");
@@ -188,13 +203,58 @@ TEST_F (WalkedPathTest, ProcsLinksToOpenFilesLeadToWhatIsOpen)
     EXPECT_EQ (WalkedPath::describe (toPipe.info().st_mode), "a pipe");
     EXPECT_EQ (RegularFile::kindOf (fdPath (ends[1])), RegularFile::Kind::other);
     EXPECT_FALSE (RegularFile::read (fdPath (ends[0]), 16).has_value());
+    EXPECT_FALSE (beyondPipe.ok());
 
     EXPECT_TRUE (toFile.isRegular()) << toFile.why();
-    EXPECT_EQ (toFile.file(), file);
+    EXPECT_TRUE (toFile.isOpenObject());
+    EXPECT_EQ (toFile.file().getFullPathName(), "/proc/" + juce::String (getpid()) + "/fd/" + juce::String (fileFd));
+    EXPECT_TRUE (RegularFile::isSameFile (toFile.file(), file));
 
-    EXPECT_FALSE (beyondPipe.ok());
+    // A folder open in the process is walked into, and named where it lies.
+    const auto folderFd = open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE (folderFd, 0);
+    const WalkedPath toFolder (fdPath (folderFd));
+    const WalkedPath throughFolder (fdPath (folderFd) + "/in.wav");
+    EXPECT_TRUE (toFolder.isFolder() && toFolder.lastPieceWasLink() && ! toFolder.isOpenObject()) << toFolder.why();
+    EXPECT_EQ (toFolder.file(), folder);
+    EXPECT_EQ (throughFolder.file(), file);
+    close (folderFd);
+
+    EXPECT_EQ (textOf (RegularFile::read (fdPath (goneFd), 64)), "what was opened");
+    EXPECT_EQ (textOf (RegularFile::read (fdPath (memoryFd), 64)), "in memory");
+
+    for (const auto* path : { "/proc/self/ns/net", "/proc/self/ns/mnt" })
+    {
+        EXPECT_EQ (RegularFile::kindOf (juce::String (path)), RegularFile::Kind::other) << path;
+        EXPECT_FALSE (RegularFile::read (juce::String (path), 64).has_value()) << path;
+    }
 
     close (ends[0]);
     close (ends[1]);
     close (fileFd);
+    close (goneFd);
+    close (memoryFd);
+}
+
+// What the walk found through such a link is what open() opens: a descriptor
+// that was closed and opened on something else since is not.
+TEST_F (WalkedPathTest, AnOpenObjectThatChangedSinceTheWalkIsNotOpened)
+{
+    ASSERT_TRUE (child ("a").replaceWithText ("a"));
+    ASSERT_TRUE (child ("b").replaceWithText ("b"));
+    const auto fd = open (child ("a").getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE (fd, 0);
+
+    const WalkedPath walked ("/dev/fd/" + juce::String (fd));
+    ASSERT_TRUE (walked.isRegular()) << walked.why();
+
+    const auto other = open (child ("b").getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE (other, 0);
+    ASSERT_EQ (dup2 (other, fd), fd);
+
+    EXPECT_LT (walked.open (O_RDONLY), 0);
+    EXPECT_EQ (errno, ESTALE);
+
+    close (other);
+    close (fd);
 }
