@@ -88,7 +88,7 @@ for kind in "${kinds[@]}"; do
     fi
 
     run_tests() {
-        xvfb-run --auto-servernum --server-args="-screen 0 1920x1080x24" \
+        xvfb-run --auto-servernum --server-args="-screen 0 1920x1080x24 -noreset" \
             "${preload[@]}" ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
     }
 

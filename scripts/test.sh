@@ -16,5 +16,5 @@ cmake -S . -B "$build" -G Ninja \
 cmake --build "$build"
 
 jobs=$(nproc)
-xvfb-run --auto-servernum --server-args="-screen 0 1920x1080x24" \
+xvfb-run --auto-servernum --server-args="-screen 0 1920x1080x24 -noreset" \
     ctest --test-dir "$build" --output-on-failure -j "$jobs"

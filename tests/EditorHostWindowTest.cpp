@@ -140,7 +140,7 @@ protected:
     {
         // Before anything in this process opens the display, so that the window
         // manager atoms exist when JUCE (of this process and of the plug-in) asks.
-        if (! x11_testing::isAvailable())
+        if (! testing_helpers::hasDisplay())
             GTEST_SKIP() << noDisplay;
 
         if (const auto screen = x11_testing::screenSize();

@@ -510,7 +510,7 @@ TEST (OptionsMenuOnScreen, AccelerationAttachesAndDetachesARealContext)
 {
     // Before anything in this process opens the display, so that the window
     // manager atoms exist when JUCE asks for them.
-    if (! x11_testing::isAvailable())
+    if (! testing_helpers::hasDisplay())
         GTEST_SKIP() << "needs an X display: run under xvfb-run";
 
     removeProductSettings();

@@ -1,5 +1,7 @@
 #include "TestHelpers.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <fcntl.h>
 #include <cstdint>
@@ -9,6 +11,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "X11TestDisplay.h"
 #include "engine/VexaProcessor.h"
 
 namespace
@@ -78,7 +81,18 @@ bool plantLink (const juce::File& folder, const juce::String& name, const juce::
 
 bool hasDisplay()
 {
-    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
+    const auto name = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
+
+    if (name.isEmpty())
+        return false;
+
+    // A display that was asked for and cannot be had is a broken run, not a
+    // machine without one: the test fails rather than pass by skipping.
+    if (x11_testing::isAvailable())
+        return true;
+
+    ADD_FAILURE() << "DISPLAY is \"" << name << "\", and that display cannot be opened";
+    return false;
 }
 
 bool samePixels (const juce::Image& a, const juce::Image& b)
