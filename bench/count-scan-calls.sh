@@ -13,6 +13,19 @@ few=2 many=12 presets=4800
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# Where the machine forbids tracing (a container without the right to ptrace,
+# yama's ptrace_scope at 3) there is nothing to count: it says so and exits 77,
+# which the test suite takes for a skip.
+if ! probe=$(strace -f -c -o /dev/null true 2>&1); then
+    case "$probe" in
+        *ptrace*|*"Operation not permitted"*)
+            printf 'skipped: this machine forbids tracing (%s)\n' "$(printf '%s\n' "$probe" | head -n 1)"
+            exit 77 ;;
+    esac
+    printf '%s\n' "$probe" >&2
+    exit 1
+fi
+
 # strace's summary closes with a line "100.00 seconds usecs/call calls [errors] total".
 calls() {
     strace -f -c -o "$work/$1" "$bench" --only preset_scan --rounds "$1" > /dev/null
