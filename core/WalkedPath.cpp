@@ -471,6 +471,10 @@ juce::String WalkedPath::describe (mode_t mode)
     if (S_ISCHR (mode) || S_ISBLK (mode))
         return "a device";
 
-    return S_ISLNK (mode) ? "a link" : "neither a file nor a folder";
+    if (S_ISLNK (mode))
+        return "a link";
+
+    // What an open object that holds no file's bytes is kept as (a namespace).
+    return (mode & S_IFMT) == 0 ? "an object of the kernel's" : "neither a file nor a folder";
 }
 } // namespace vorel

@@ -226,6 +226,7 @@ TEST_F (WalkedPathTest, ProcsLinksToOpenFilesLeadToWhatIsOpen)
     for (const auto* path : { "/proc/self/ns/net", "/proc/self/ns/mnt" })
     {
         EXPECT_EQ (RegularFile::kindOf (juce::String (path)), RegularFile::Kind::other) << path;
+        EXPECT_EQ (WalkedPath::describe (WalkedPath (path).info().st_mode), "an object of the kernel's") << path;
         EXPECT_FALSE (RegularFile::read (juce::String (path), 64).has_value()) << path;
     }
 
