@@ -17,6 +17,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "bench/ChainConfigurations.h"
@@ -404,7 +406,30 @@ void reportFirstInstance (int rounds)
 // editor opens and at every Previous, Next or menu pick: a library of 4800
 // presets, 10 in each of 16 packs of 30 artists, scanned once a round.
 // bench/count-scan-calls.sh counts the system calls of one scan.
+//
+// Then the same library beside a link, sorting before it, to a tree that is no
+// library (20010 empty folders kept outside the presets folder, as a link to a
+// sample collection or to /usr would lead): it should cost no more than about
+// twice the library alone. Its rounds are fixed, whatever --rounds says, so that
+// count-scan-calls.sh, which tells scans apart by their number, counts the
+// library's scans alone.
 constexpr const char* presetScanName = "preset_scan";
+constexpr int emptyTreeFolders = 20010;
+constexpr int emptyTreeRounds = 9;
+
+std::vector<double> timePresetScans (vorel::ComboboxSubmenu& box, int rounds)
+{
+    std::vector<double> scanMs;
+
+    for (int round = 0; round < rounds; ++round)
+    {
+        const auto start = Clock::now();
+        box.rebuildMenu (false);
+        scanMs.push_back (secondsSince (start) * 1.0e3);
+    }
+
+    return scanMs;
+}
 
 void reportPresetScan (int rounds)
 {
@@ -418,17 +443,31 @@ void reportPresetScan (int rounds)
                        .create();
 
     vorel::ComboboxSubmenu box;
-    std::vector<double> scanMs;
+    const auto libraryMs = median (timePresetScans (box, rounds));
+    const auto listed = box.getPresetPaths().size();
+    std::printf ("%s %d presets %.1f ms (median of %d)\n", presetScanName, listed, libraryMs, rounds);
 
-    for (int round = 0; round < rounds; ++round)
-    {
-        const auto start = Clock::now();
-        box.rebuildMenu (false);
-        scanMs.push_back (secondsSince (start) * 1.0e3);
-    }
+    // One call a folder, made and removed: count-scan-calls.sh runs all this under
+    // strace, twice.
+    const auto tree = juce::File::createTempFile ("vexa-bench-tree");
+    tree.createDirectory();
 
-    std::printf ("%s %d presets %.1f ms (median of %d)\n", presetScanName, box.getPresetPaths().size(), median (scanMs), rounds);
+    for (int i = 0; i < emptyTreeFolders; ++i)
+        ::mkdir (tree.getChildFile ("d" + juce::String (i)).getFullPathName().toRawUTF8(), 0755);
+
+    tree.createSymbolicLink (presets.getChildFile ("A link to a tree"), true);
+    const auto besideTreeMs = median (timePresetScans (box, emptyTreeRounds));
+
+    std::printf ("%s beside a link to %d empty folders: %d presets %.1f ms (median of %d), %.2f times the library alone\n",
+                 presetScanName, emptyTreeFolders, box.getPresetPaths().size(), besideTreeMs, emptyTreeRounds,
+                 besideTreeMs / libraryMs);
+
     presets.deleteRecursively();
+
+    for (int i = 0; i < emptyTreeFolders; ++i)
+        ::rmdir (tree.getChildFile ("d" + juce::String (i)).getFullPathName().toRawUTF8());
+
+    tree.deleteFile();
 }
 
 double loadAverage()
@@ -474,7 +513,8 @@ constexpr const char* usage =
     "its real-time factor and time per stereo sample (the median of N interleaved rounds\n"
     "after a warm-up, 15 unless --rounds says otherwise, 1 to 1000), then each\n"
     "configuration's cost relative to the 2x oversampler alone, and the time to build a\n"
-    "processor, and the preset menu's scan of a library of 4800 presets. --only measures\n"
+    "processor, and the preset menu's scan of a library of 4800 presets, alone and beside a\n"
+    "link to a tree of empty folders. --only measures\n"
     "one configuration beside the oversampler and nothing else, for a profile of the chain;\n"
     "--only preset_scan runs N scans and nothing else, for counting their system calls.\n";
 
