@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <mutex>
@@ -27,6 +28,8 @@ struct SystemCallSpy::State
     std::set<std::pair<dev_t, ino_t>> written;
     int flushError = 0;
     int modeChangeError = 0;
+    bool searchesRefused = false;
+    bool entryKindsHidden = false;
     std::string takenPath;
     std::function<void()> action;
     bool ran = false;
@@ -110,7 +113,7 @@ Function next (std::atomic<void*>& slot, const char* name)
 }
 
 std::atomic<void*> nextWrite, nextFsync, nextFdatasync, nextRename, nextRenameat, nextUnlink, nextUnlinkat, nextRemove,
-    nextOpen, nextOpenat, nextFchmod;
+    nextOpen, nextOpenat, nextFchmod, nextFstatat, nextFstatat64, nextReaddir, nextReaddir64;
 
 std::string pathOf (int fd)
 {
@@ -197,6 +200,49 @@ int modeChangeErrorFor (State& state, int fd)
 
     const std::scoped_lock hold (state.lock);
     return state.modeChangeError;
+}
+
+// True when this looks a name up in the folder while its searches are refused.
+bool isRefusedSearch (State& state, int folder, const char* name)
+{
+    if (name == nullptr || *name == '\0' || *name == '/' || folder == AT_FDCWD)
+        return false;
+
+    {
+        const std::scoped_lock hold (state.lock);
+
+        if (! state.searchesRefused)
+            return false;
+    }
+
+    return pathOf (folder) == state.folder;
+}
+
+// A lookup, refused (with EACCES in errno) when the spy says so.
+bool refusesSearch (int folder, const char* name)
+{
+    const Visit visit;
+    return visit.state != nullptr && isRefusedSearch (*visit.state, folder, name);
+}
+
+// Clears the kind of an entry listed from the folder or one inside it, when the spy says so.
+template <typename Entry>
+void hideKind (DIR* listing, Entry* entry)
+{
+    const Visit visit;
+
+    if (visit.state == nullptr || entry == nullptr)
+        return;
+
+    {
+        const std::scoped_lock hold (visit.state->lock);
+
+        if (! visit.state->entryKindsHidden)
+            return;
+    }
+
+    if (isInside (*visit.state, pathOf (::dirfd (listing))))
+        entry->d_type = DT_UNKNOWN;
 }
 
 // The test's action, taken out of the state, when this call is the one it waits for.
@@ -306,6 +352,18 @@ void SystemCallSpy::failModeChanges (int error)
 {
     const std::scoped_lock hold (state->lock);
     state->modeChangeError = error;
+}
+
+void SystemCallSpy::refuseSearches()
+{
+    const std::scoped_lock hold (state->lock);
+    state->searchesRefused = true;
+}
+
+void SystemCallSpy::hideEntryKinds()
+{
+    const std::scoped_lock hold (state->lock);
+    state->entryKindsHidden = true;
 }
 
 bool SystemCallSpy::actionRan() const
@@ -446,6 +504,13 @@ extern "C" int openat (int folder, const char* path, int flags, ...)
     va_end (arguments);
 
     testing_helpers::noteOpen (folder, path, flags);
+
+    if (testing_helpers::refusesSearch (folder, path))
+    {
+        errno = EACCES;
+        return -1;
+    }
+
     return testing_helpers::next<int (*) (int, const char*, int, ...)> (testing_helpers::nextOpenat, "openat") (folder, path, flags, mode);
 }
 
@@ -463,4 +528,40 @@ extern "C" int fchmod (int fd, mode_t mode) noexcept
     }
 
     return testing_helpers::next<int (*) (int, mode_t)> (testing_helpers::nextFchmod, "fchmod") (fd, mode);
+}
+
+extern "C" int fstatat (int folder, const char* path, struct stat* info, int flags) noexcept
+{
+    if (testing_helpers::refusesSearch (folder, path))
+    {
+        errno = EACCES;
+        return -1;
+    }
+
+    return testing_helpers::next<int (*) (int, const char*, struct stat*, int)> (testing_helpers::nextFstatat, "fstatat") (folder, path, info, flags);
+}
+
+extern "C" int fstatat64 (int folder, const char* path, struct stat64* info, int flags) noexcept
+{
+    if (testing_helpers::refusesSearch (folder, path))
+    {
+        errno = EACCES;
+        return -1;
+    }
+
+    return testing_helpers::next<int (*) (int, const char*, struct stat64*, int)> (testing_helpers::nextFstatat64, "fstatat64") (folder, path, info, flags);
+}
+
+extern "C" struct dirent* readdir (DIR* listing)
+{
+    auto* entry = testing_helpers::next<struct dirent* (*) (DIR*)> (testing_helpers::nextReaddir, "readdir") (listing);
+    testing_helpers::hideKind (listing, entry);
+    return entry;
+}
+
+extern "C" struct dirent64* readdir64 (DIR* listing)
+{
+    auto* entry = testing_helpers::next<struct dirent64* (*) (DIR*)> (testing_helpers::nextReaddir64, "readdir64") (listing);
+    testing_helpers::hideKind (listing, entry);
+    return entry;
 }

@@ -14,7 +14,8 @@ namespace testing_helpers
 // and can make the system answer otherwise, while it exists (one at a time).
 //
 // The test executable itself defines write, fsync, fdatasync, rename, renameat,
-// unlink, unlinkat, remove, open, openat and fchmod, so the code under test,
+// unlink, unlinkat, remove, open, openat, fchmod, fstatat and readdir (with
+// their 64-bit twins), so the code under test,
 // linked into it, calls these first; each hands the call on to the next
 // definition (a sanitizer's, then the C library's). Calls for anything outside
 // the folder, from any thread, pass straight through, and while no spy exists
@@ -57,6 +58,16 @@ public:
     // From now on, changing the mode of a file in the folder fails with this
     // error, as on a file system that refuses chmod (some FUSE mounts).
     void failModeChanges (int error);
+
+    // From now on, the folder itself may be read but not searched: looking up
+    // any name in it, "." too, fails with EACCES (fstatat and openat from a
+    // descriptor of the folder), as for a folder left 0644. Root may search any
+    // folder, so a test running as root cannot make one for real.
+    void refuseSearches();
+
+    // From now on, listings of the folder and of every folder in it give no
+    // kinds of entries (DT_UNKNOWN), as some network and FUSE file systems do.
+    void hideEntryKinds();
 
     // Runs the action once, just before this process renames anything onto the
     // path or opens it to create a file there: another process's doing in the
