@@ -204,6 +204,11 @@ juce::File SettingsStore::getPresetsFolder() const
     return resolveOrCreateFolder (below (getRootFolder(), presetsSubPath.toString() + productName));
 }
 
+juce::String SettingsStore::getPresetsFolderAsNamed() const
+{
+    return below (getDocumentsBase(), "/" + makerName + presetsSubPath.toString() + productName).getFullPathName();
+}
+
 juce::File SettingsStore::getGlobalSettingsFile() const
 {
     return vorel::FileNames::childOf (getSettingsFolder(), makerName + ".qms");

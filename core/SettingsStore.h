@@ -32,6 +32,10 @@ public:
     juce::File getNewsFolder() const;
     juce::File getPresetsFolder() const;
 
+    // The presets folder's path as named from the documents base, before any
+    // link on it is followed; empty when there is no documents base.
+    juce::String getPresetsFolderAsNamed() const;
+
     // The files' paths; the files themselves are not created.
     juce::File getGlobalSettingsFile() const;
     juce::File getProductSettingsFile() const;

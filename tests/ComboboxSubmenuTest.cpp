@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "IllFormedNames.h"
+#include "SystemCallSpy.h"
+#include "TestHelpers.h"
 #include "core/SettingsStore.h"
 #include "ui/ComboboxSubmenu.h"
 #include "ui/LinkOpener.h"
@@ -564,4 +568,149 @@ TEST_F (PresetBox, ALinkThroughALinkAndDotDotIsFollowedWhereTheSystemLeads)
     // Each folder is shown under the name of the folder it is.
     EXPECT_EQ (describe (box.getMenu()), "Z[Found=1] deep[] Z[Decoy=2] | Open presets folder=99999");
     EXPECT_EQ (box.getPresetPaths(), juce::StringArray (preset.getFullPathName(), decoy.getFullPathName()));
+}
+
+// A folder that may be read but not searched (a pack left 0644 by a chmod -R)
+// lists nothing: none of its presets or sub-folders could be opened.
+TEST_F (PresetBox, AFolderThatCannotBeSearchedListsNothing)
+{
+    struct Case
+    {
+        const char* name;
+        juce::String refused;
+        juce::String menu;
+    };
+
+    const Case cases[] = {
+        { "a pack", "A/Pack", "A[Pack[]] B[z=1] | Open presets folder=99999" },
+        { "the presets folder", "", "Open presets folder=99999" },
+    };
+
+    for (const auto& c : cases)
+    {
+        makeFile (root, "A/Pack/Sub/y.qmp");
+        makeFile (root, "A/Pack/x.qmp");
+        makeFile (root, "B/z.qmp");
+
+        const auto refused = c.refused.isEmpty() ? root : root.getChildFile (c.refused);
+        testing_helpers::SystemCallSpy spy (refused);
+        spy.refuseSearches();
+        box.rebuildMenu (false);
+
+        EXPECT_EQ (describe (box.getMenu()), c.menu) << c.name;
+    }
+}
+
+// Some network and FUSE file systems list names without their kinds: each
+// entry is then looked at by itself, and the menu is the one of any other disk.
+TEST_F (PresetBox, AListingThatGivesNoKindsListsTheSameMenu)
+{
+    makeFile (root, "A/B/y.qmp");
+    makeFile (root, "A/x.qmp");
+    makeFile (root, "A/notes.txt");
+    root.getChildFile ("A/folder.qmp").createDirectory();
+    makeFile (root, "z.qmp");
+    makeFile (outside, "Pack/w.qmp");
+    makeLink (root.getChildFile ("Linked"), outside.getChildFile ("Pack"));
+    makeLink (root.getChildFile ("Alias.qmp"), outside.getChildFile ("Pack/w.qmp"));
+    ASSERT_TRUE (testing_helpers::makePipe (root.getChildFile ("Pipe.qmp")));
+
+    box.rebuildMenu (false);
+    const auto withKinds = describe (box.getMenu());
+    const auto paths = box.getPresetPaths();
+    ASSERT_EQ (paths.size(), 5) << withKinds;
+
+    testing_helpers::SystemCallSpy spy (root);
+    spy.hideEntryKinds();
+    box.rebuildMenu (false);
+
+    EXPECT_EQ (describe (box.getMenu()), withKinds);
+    EXPECT_EQ (box.getPresetPaths(), paths);
+}
+
+// In a sticky presets folder that anyone may write, a link another user planted
+// is listed only where the kernel's link rule lets this process follow it
+// (whatever the machine's setting): what is listed loads.
+TEST_F (PresetBox, ALinkIsListedOnlyWhereTheKernelsLinkRuleLetsItBeFollowed)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "making another user's links takes root";
+
+    const auto target = makeFile (outside, "Pack/Far.qmp");
+
+    for (const auto& c : testing_helpers::linkRuleCases())
+    {
+        root.deleteRecursively();
+        ASSERT_TRUE (testing_helpers::makeLinkRuleFolder (root, c)) << c.what;
+        ASSERT_TRUE (testing_helpers::plantLink (root, "Alias.qmp", target.getFullPathName(), c)) << c.what;
+        ASSERT_TRUE (testing_helpers::plantLink (root, "Linked", target.getParentDirectory().getFullPathName(), c)) << c.what;
+        makeFile (root, "Own.qmp");
+
+        box.rebuildMenu (false);
+
+        const auto menu = juce::String (c.followed ? "Pack[Far=1] Alias=2 Own=3" : "Own=1") + " | Open presets folder=99999";
+        EXPECT_EQ (describe (box.getMenu()), menu) << c.what;
+        EXPECT_EQ (box.isTrustedPresetPath (pathOf ("Alias.qmp")), c.followed) << c.what;
+    }
+}
+
+// With Documents a link to another disk, the home no longer lies on the presets
+// folder's real path: a link to it, or to any folder the presets folder's path
+// passes through as named or as it really lies, is not followed all the same.
+TEST_F (PresetBox, ALinkToAFolderOnThePresetsFoldersPathAsNamedIsNotFollowed)
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto documents = home.getChildFile ("Documents");
+    ASSERT_TRUE (documents.deleteRecursively());
+    ASSERT_TRUE (outside.getChildFile ("Disk/Documents").createDirectory());
+    makeLink (documents, outside.getChildFile ("Disk/Documents"));
+    root = presetsFolder();
+    ASSERT_EQ (root, outside.getChildFile ("Disk/Documents/Quillmoor/Presets/Vexa"));
+
+    makeFile (home, "Stray.qmp");
+    makeFile (outside, "Disk/Other/Stray.qmp");
+    makeLink (root.getChildFile ("Home"), home);
+    makeLink (root.getChildFile ("Documents"), documents);
+    makeLink (root.getChildFile ("Disk"), outside.getChildFile ("Disk"));
+    makeLink (root.getChildFile ("Maker"), documents.getChildFile ("Quillmoor"));
+    makeFile (root, "Kept.qmp");
+
+    box.rebuildMenu (false);
+
+    EXPECT_EQ (describe (box.getMenu()), "Kept=1 | Open presets folder=99999");
+
+    home.getChildFile ("Stray.qmp").deleteFile();
+    documents.deleteFile();
+}
+
+// A bind mount is the folder it mounts, under another path: with Documents a
+// bind mount of a folder kept elsewhere, a link to that folder is a link to a
+// folder holding the presets folder, and is not followed.
+TEST_F (PresetBox, ALinkToTheFolderBehindABindMountOnThePresetsFoldersPathIsNotFollowed)
+{
+    const auto documents = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Documents");
+    const auto kept = outside.getChildFile ("Kept documents");
+    ASSERT_TRUE (kept.createDirectory());
+    ASSERT_TRUE (documents.createDirectory());
+
+    const auto target = documents.getFullPathName().toStdString();
+
+    if (mount (kept.getFullPathName().toRawUTF8(), target.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "a bind mount takes root and a system that allows mounts: " << std::strerror (errno);
+
+    // Unmounted before the fixture deletes anything, so that nothing is deleted through the mount.
+    struct Unmount
+    {
+        ~Unmount() { umount2 (path.c_str(), MNT_DETACH); }
+        std::string path;
+    } unmount { target };
+
+    root = presetsFolder();
+    ASSERT_TRUE (root.isAChildOf (documents));
+    makeFile (root, "Kept.qmp");
+    makeLink (root.getChildFile ("Elsewhere"), kept);
+
+    box.rebuildMenu (false);
+
+    EXPECT_EQ (describe (box.getMenu()), "Kept=1 | Open presets folder=99999");
 }

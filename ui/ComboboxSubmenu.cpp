@@ -1,13 +1,6 @@
 #include "ui/ComboboxSubmenu.h"
 
-#include <algorithm>
-#include <dirent.h>
 #include <fcntl.h>
-#include <string>
-#include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <vector>
 
 #include "core/FileNames.h"
 #include "core/RegularFile.h"
@@ -25,114 +18,7 @@ constexpr int menuItemHeight = 24;
 constexpr int maxMenuColumns = 2;
 
 juce::String initPresetName() { return "Init"; }
-
-// Names in natural order (digits by value, case ignored); names that differ
-// only in case keep a fixed order.
-bool comesBefore (const juce::String& a, const juce::String& b)
-{
-    const auto order = a.compareNatural (b);
-    return order != 0 ? order < 0 : a.compare (b) < 0;
-}
 } // namespace
-
-//==============================================================================
-// One folder's sub-folders and presets, read once through the folder already
-// open, by the kinds its listing gives: a folder's entries are looked at one by
-// one only where the file system tells no kind, and where a link must be
-// followed to tell what it leads to. Names that are not UTF-8 are left out: a
-// juce::String cannot hold them, so they could name nothing that loads.
-struct ComboboxSubmenu::Listing
-{
-    struct Entry
-    {
-        juce::String name;
-        bool isLink;
-    };
-
-    Listing (int folderFd, juce::File canonical) : canonicalFolder (std::move (canonical))
-    {
-        if (folderFd < 0)
-            return;
-
-        folder = ::fdopendir (folderFd);
-
-        if (folder == nullptr)
-        {
-            ::close (folderFd);
-            return;
-        }
-
-        while (const auto* entry = ::readdir (folder))
-            add (entry->d_name, entry->d_type);
-
-        const auto byName = [] (const Entry& a, const Entry& b) { return comesBefore (a.name, b.name); };
-        std::sort (folders.begin(), folders.end(), byName);
-        std::sort (presets.begin(), presets.end(), byName);
-    }
-
-    ~Listing()
-    {
-        if (folder != nullptr)
-            ::closedir (folder);
-    }
-
-    Listing (const Listing&) = delete;
-    Listing& operator= (const Listing&) = delete;
-
-    int fd() const noexcept { return folder != nullptr ? ::dirfd (folder) : -1; }
-
-    const juce::File canonicalFolder;
-    std::vector<Entry> folders, presets;
-
-private:
-    void add (const char* name, unsigned char type)
-    {
-        const std::string_view bytes (name);
-
-        if (bytes == "." || bytes == ".." || ! FileNames::isUtf8 (name))
-            return;
-
-        struct stat info {};
-
-        if (type == DT_UNKNOWN)
-        {
-            if (::fstatat (fd(), name, &info, AT_SYMLINK_NOFOLLOW) != 0)
-                return;
-
-            type = IFTODT (info.st_mode);
-        }
-
-        // Hidden files are left out: a save writes its new file aside under a
-        // hidden name first. The extension is matched as the file system matches
-        // names, case and all. Hidden folders are listed.
-        static const auto extension = PresetPaths::getExtension().toStdString();
-        const auto isPresetName = bytes.front() != '.' && bytes.size() >= extension.size()
-                                  && bytes.substr (bytes.size() - extension.size()) == extension;
-
-        if (type == DT_LNK)
-        {
-            // Where the kernel finds nothing to list, neither does the walk, which
-            // follows the same links or fewer; what it does find is walked later.
-            if (::fstatat (fd(), name, &info, 0) != 0)
-                return;
-
-            if (S_ISDIR (info.st_mode))
-                folders.push_back ({ juce::String::fromUTF8 (name), true });
-            else if (S_ISREG (info.st_mode) && isPresetName)
-                presets.push_back ({ juce::String::fromUTF8 (name), true });
-        }
-        else if (type == DT_DIR)
-        {
-            folders.push_back ({ juce::String::fromUTF8 (name), false });
-        }
-        else if (type == DT_REG && isPresetName)
-        {
-            presets.push_back ({ juce::String::fromUTF8 (name), false });
-        }
-    }
-
-    DIR* folder = nullptr;
-};
 
 //==============================================================================
 ComboboxSubmenu::ComboboxSubmenu()
@@ -175,15 +61,20 @@ void ComboboxSubmenu::rebuildMenu (bool deferred)
     nextItemId = 1;
 
     scannedFolders.clear();
-    canonicalPresetsFolder.clear();
+    foldersOnPresetsPath.clear();
     const auto root = getPresetsFolder();
     const WalkedPath walkedRoot (root.getFullPathName());
 
     if (FileNames::isAbsolutePath (root.getFullPathName()) && walkedRoot.isFolder())
     {
-        canonicalPresetsFolder = walkedRoot.file().getFullPathName();
-        scannedFolders.insert (canonicalPresetsFolder);
-        scanFolder (menu, walkedRoot.open (O_RDONLY | O_DIRECTORY), root, walkedRoot.file(), 0);
+        FolderListing listing (walkedRoot.open (O_RDONLY | O_DIRECTORY));
+
+        if (listing.isOpen())
+        {
+            findFoldersOnPresetsPath (listing.descriptor());
+            scannedFolders.insert (listing.identity());
+            scanFolder (menu, listing, root, walkedRoot.file(), 0);
+        }
     }
 
     if (menu.getNumItems() > 0)
@@ -192,77 +83,86 @@ void ComboboxSubmenu::rebuildMenu (bool deferred)
     menu.addItem (openFolderItemId, TRANS ("Open presets folder"), true, false);
 }
 
-void ComboboxSubmenu::scanFolder (juce::PopupMenu& target, int folderFd, const juce::File& listedFolder,
+// A link to any of these folders would list the whole menu inside itself again,
+// and much else. They are known by who they are, not by their paths: the home
+// need not lie on the presets folder's real path (Documents can be a link to
+// another disk), and a bind mount of a folder is that very folder.
+void ComboboxSubmenu::findFoldersOnPresetsPath (int presetsFolderFd)
+{
+    FolderListing::addHoldingFolders (presetsFolderFd, foldersOnPresetsPath);
+    FolderListing::addFoldersOnPath (juce::SystemStats::getEnvironmentVariable ("HOME", {}), foldersOnPresetsPath);
+    FolderListing::addFoldersOnPath (settings.getPresetsFolderAsNamed(), foldersOnPresetsPath);
+}
+
+void ComboboxSubmenu::scanFolder (juce::PopupMenu& target, FolderListing& listing, const juce::File& listedFolder,
                                   const juce::File& canonicalFolder, int depth)
 {
-    const Listing listing (folderFd, canonicalFolder);
+    static const auto extension = PresetPaths::getExtension().toStdString();
+    listing.read (extension);
 
     if (depth < maxFolderDepth)
     {
-        for (const auto& folder : listing.folders)
+        for (const auto& folder : listing.folders())
         {
             if (isFull() || hasScannedEnoughFolders())
                 break;
 
-            scanSubFolder (target, listing, folder.name, folder.isLink, depth);
+            scanSubFolder (target, listing, canonicalFolder, folder, depth);
         }
     }
 
     addPresetItems (target, listing, listedFolder);
 }
 
-// Every folder is scanned at most once, known by its canonical path, so that a
-// link back to a folder already listed (a loop, or a second link to the same
-// place) is not followed again.
-void ComboboxSubmenu::scanSubFolder (juce::PopupMenu& target, const Listing& listing, const juce::String& name,
-                                     bool isLink, int depth)
+// Every folder is scanned at most once, known by who it is, so that a link back
+// to a folder already listed (a loop, or a second link to the same place) is
+// not followed again.
+void ComboboxSubmenu::scanSubFolder (juce::PopupMenu& target, const FolderListing& parent, const juce::File& parentFolder,
+                                     const FolderListing::Entry& entry, int depth)
 {
     juce::File canonical;
     int fd = -1;
 
-    if (isLink)
+    if (entry.isLink)
     {
         // A link is followed where the system leads it, ".." in its text included,
         // if the kernel's link protection lets it be followed; one that leads to a
-        // path that is not UTF-8 is left out, and so is one to a folder that holds
-        // the presets folder, which would list the whole menu inside itself again.
-        const WalkedPath walked (FileNames::childOf (listing.canonicalFolder, name).getFullPathName());
+        // path that is not UTF-8 is left out.
+        const WalkedPath walked (FileNames::childOf (parentFolder, entry.name).getFullPathName());
 
         if (! walked.isFolder())
             return;
 
-        canonical = walked.file();
+        const auto identity = FolderListing::identityOf (walked.info());
 
-        if (isHoldingPresetsFolder (canonical.getFullPathName()) || ! scannedFolders.insert (canonical.getFullPathName()).second)
+        if (foldersOnPresetsPath.count (identity) > 0 || ! scannedFolders.insert (identity).second)
             return;
 
+        canonical = walked.file();
         fd = walked.open (O_RDONLY | O_DIRECTORY);
     }
     else
     {
-        canonical = FileNames::childOf (listing.canonicalFolder, name);
-
-        if (! scannedFolders.insert (canonical.getFullPathName()).second)
-            return;
-
-        fd = ::openat (listing.fd(), name.toRawUTF8(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        canonical = FileNames::childOf (parentFolder, entry.name);
+        fd = ::openat (parent.descriptor(), entry.name.toRawUTF8(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     }
 
-    // A folder that cannot be read shows as an empty submenu.
+    FolderListing listing (fd);
+
+    // A bind mount in the tree can make one of the presets folder's own folders
+    // any other; one that cannot be opened shows as an empty submenu.
+    if (listing.isOpen() && ! entry.isLink
+        && (foldersOnPresetsPath.count (listing.identity()) > 0 || ! scannedFolders.insert (listing.identity()).second))
+        return;
+
     juce::PopupMenu subMenu;
-    scanFolder (subMenu, fd, canonical, canonical, depth + 1);
+    scanFolder (subMenu, listing, canonical, canonical, depth + 1);
     target.addSubMenu (canonical.getFileName(), subMenu, true);
 }
 
-bool ComboboxSubmenu::isHoldingPresetsFolder (const juce::String& canonicalFolder) const
+void ComboboxSubmenu::addPresetItems (juce::PopupMenu& target, const FolderListing& listing, const juce::File& listedFolder)
 {
-    return canonicalFolder == canonicalPresetsFolder || canonicalFolder == "/"
-        || canonicalPresetsFolder.startsWith (canonicalFolder + "/");
-}
-
-void ComboboxSubmenu::addPresetItems (juce::PopupMenu& target, const Listing& listing, const juce::File& listedFolder)
-{
-    for (const auto& preset : listing.presets)
+    for (const auto& preset : listing.files())
     {
         if (isFull())
             return;
@@ -398,7 +298,13 @@ bool ComboboxSubmenu::isTrustedPresetPath (const juce::String& path) const
     return path.endsWith (PresetPaths::getExtension())
         && canonical.endsWith (PresetPaths::getExtension())
         && RegularFile::isRegular (path)
-        && scannedFolders.count (canonical.upToLastOccurrenceOf ("/", false, false)) > 0;
+        && isScannedFolder (canonical.upToLastOccurrenceOf ("/", false, false));
+}
+
+bool ComboboxSubmenu::isScannedFolder (const juce::String& path) const
+{
+    const WalkedPath folder (path);
+    return folder.isFolder() && scannedFolders.count (FolderListing::identityOf (folder.info())) > 0;
 }
 
 void ComboboxSubmenu::openPresetsFolder()

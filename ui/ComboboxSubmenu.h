@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "core/FolderListing.h"
 #include "core/SettingsStore.h"
 
 namespace vorel
@@ -32,11 +33,12 @@ public:
 
     // The scan's bounds: folders nested deeper than this are left out, and the
     // menu holds at most this many presets. The bound on folders is a last guard
-    // against a tree that is no library (a link to a huge sample collection):
-    // a library would need four folders of its own for every preset to reach it,
-    // so on a library the bound on presets always comes first. Each folder,
-    // links included, is scanned at most once, and a link to the presets folder
-    // or to a folder holding it (the root, the home) is not followed at all.
+    // against a tree that is no library (a link to a huge sample collection): a
+    // library would need four folders of its own for every preset to reach it,
+    // so on a library the bound on presets always comes first. Each folder is
+    // scanned at most once, known by its device and inode, and a link to the
+    // presets folder or to a folder holding it (the root, the home, Documents,
+    // as named or where they really lie) is not followed at all.
     static constexpr int maxFolderDepth = 16;
     static constexpr int maxPresetItems = 5000;
     static constexpr int maxScannedFolders = 4 * maxPresetItems;
@@ -94,16 +96,16 @@ public:
     void timerCallback() override;
 
 private:
-    struct Listing;
-
-    // Lists the open folder (taking over its descriptor): the sub-folders' submenus
-    // first, then its presets under listedFolder; canonicalFolder is where the folder
-    // really is, from the root and without links.
-    void scanFolder (juce::PopupMenu& target, int folderFd, const juce::File& listedFolder,
+    // Lists the folder: the sub-folders' submenus first, then its presets under
+    // listedFolder; canonicalFolder is where the folder really is, from the root
+    // and without links.
+    void scanFolder (juce::PopupMenu& target, FolderListing& listing, const juce::File& listedFolder,
                      const juce::File& canonicalFolder, int depth);
-    void scanSubFolder (juce::PopupMenu& target, const Listing& listing, const juce::String& name, bool isLink, int depth);
-    void addPresetItems (juce::PopupMenu& target, const Listing& listing, const juce::File& listedFolder);
-    bool isHoldingPresetsFolder (const juce::String& canonicalFolder) const;
+    void scanSubFolder (juce::PopupMenu& target, const FolderListing& parent, const juce::File& parentFolder,
+                        const FolderListing::Entry& entry, int depth);
+    void addPresetItems (juce::PopupMenu& target, const FolderListing& listing, const juce::File& listedFolder);
+    void findFoldersOnPresetsPath (int presetsFolderFd);
+    bool isScannedFolder (const juce::String& path) const;
     bool isFull() const noexcept { return presetPaths.size() >= maxPresetItems; }
     bool hasScannedEnoughFolders() const noexcept { return scannedFolders.size() >= static_cast<size_t> (maxScannedFolders); }
     void openPresetsFolder();
@@ -117,8 +119,7 @@ private:
     int nextItemId = 1;
     int currentIndex = 0;
     SettingsStore settings;
-    std::set<juce::String> scannedFolders;
-    juce::String canonicalPresetsFolder;
+    std::set<FolderListing::Identity> scannedFolders, foldersOnPresetsPath;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ComboboxSubmenu)
 };
