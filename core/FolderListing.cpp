@@ -1,6 +1,7 @@
 #include "core/FolderListing.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cerrno>
 #include <fcntl.h>
 #include <string_view>
@@ -18,6 +19,12 @@ bool comesBefore (const juce::String& a, const juce::String& b)
 {
     const auto order = a.compareNatural (b);
     return order != 0 ? order < 0 : a.compare (b) < 0;
+}
+
+// The heap's order: the entry that comes first is on top.
+bool comesAfter (const FolderListing::Entry& a, const FolderListing::Entry& b)
+{
+    return comesBefore (b.name, a.name);
 }
 } // namespace
 
@@ -65,9 +72,19 @@ void FolderListing::read (const std::string& fileExtension)
     while (const auto* entry = ::readdir (folder))
         add (entry->d_name, entry->d_type, fileExtension);
 
-    const auto byName = [] (const Entry& a, const Entry& b) { return comesBefore (a.name, b.name); };
-    std::sort (folderEntries.begin(), folderEntries.end(), byName);
-    std::sort (fileEntries.begin(), fileEntries.end(), byName);
+    std::sort (fileEntries.begin(), fileEntries.end(), [] (const Entry& a, const Entry& b) { return comesBefore (a.name, b.name); });
+    std::make_heap (folderEntries.begin(), folderEntries.end(), comesAfter);
+    foldersLeft = folderEntries.size();
+}
+
+const FolderListing::Entry* FolderListing::nextFolder()
+{
+    if (foldersLeft == 0)
+        return nullptr;
+
+    // Each one taken goes behind those still in the heap, where it stays put.
+    std::pop_heap (folderEntries.begin(), folderEntries.begin() + static_cast<std::ptrdiff_t> (foldersLeft), comesAfter);
+    return &folderEntries[--foldersLeft];
 }
 
 void FolderListing::add (const char* name, unsigned char type, const std::string& fileExtension)

@@ -60,7 +60,12 @@ public:
     // the file system matches names, case and all.
     void read (const std::string& fileExtension);
 
-    const std::vector<Entry>& folders() const noexcept { return folderEntries; }
+    // The sub-folders one at a time, in order; null after the last. A caller
+    // that stops early has paid for the order of no more than it took: a folder
+    // of twenty thousand sub-folders of which only the first few are wanted is
+    // not sorted whole.
+    const Entry* nextFolder();
+
     const std::vector<Entry>& files() const noexcept { return fileEntries; }
 
     // Adds who the open folder is and who every folder above it is, climbing
@@ -80,5 +85,6 @@ private:
     bool searchable = false;
     Identity id {};
     std::vector<Entry> folderEntries, fileEntries;
+    size_t foldersLeft = 0;
 };
 } // namespace vorel

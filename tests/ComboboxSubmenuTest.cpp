@@ -532,25 +532,56 @@ TEST_F (PresetBox, ALinkToAFolderHoldingThePresetsFolderIsNotFollowed)
 }
 
 // A link to something that is no library (a huge sample collection) costs no
-// more than a large one: the scan lists a bounded number of folders, more than
-// a library of the most presets the menu holds could have, and the presets of
-// those it listed stay in the menu.
-TEST_F (PresetBox, TheScanListsABoundedNumberOfFolders)
+// more than a large library: of the folders behind links that hold no preset,
+// the scan lists a budget's worth and then enters no more behind links. The
+// presets folder's own folders after the link are listed all the same.
+TEST_F (PresetBox, ALinkToATreeThatIsNoLibraryCostsABudgetAndHidesNothingAfterIt)
 {
-    static_assert (ComboboxSubmenu::maxScannedFolders >= 4 * ComboboxSubmenu::maxPresetItems);
+    static_assert (ComboboxSubmenu::maxScannedFolders / 2 >= 4 * ComboboxSubmenu::maxPresetItems,
+                   "a library of the most presets the menu holds needs no more folders behind links than that");
     const auto collection = outside.getChildFile ("collection");
 
-    for (int i = 0; i < ComboboxSubmenu::maxScannedFolders + 10; ++i)
+    for (int i = 0; i < 20010; ++i)
         ASSERT_TRUE (collection.getChildFile ("d" + juce::String (i)).createDirectory());
 
-    makeFile (root, "A first/Kept.qmp");
-    makeLink (root.getChildFile ("B collection"), collection);
+    makeLink (root.getChildFile ("A collection"), collection);
+    makeFile (root, "User/Own.qmp");
     makeFile (root, "Top.qmp");
 
     box.rebuildMenu (false);
 
-    EXPECT_EQ (numberOfSubmenus (box.getMenu()), ComboboxSubmenu::maxScannedFolders - 1);
-    EXPECT_EQ (box.getPresetPaths(), juce::StringArray (pathOf ("A first/Kept.qmp"), pathOf ("Top.qmp")));
+    EXPECT_EQ (box.getPresetPaths(), juce::StringArray (pathOf ("User/Own.qmp"), pathOf ("Top.qmp")));
+
+    juce::PopupMenu::MenuItemIterator first (box.getMenu());
+    ASSERT_TRUE (first.next());
+    ASSERT_EQ (first.getItem().text, "collection");
+    ASSERT_NE (first.getItem().subMenu, nullptr);
+    EXPECT_EQ (numberOfSubmenus (*first.getItem().subMenu), ComboboxSubmenu::maxEmptyLinkedFolders);
+    EXPECT_EQ (numberOfSubmenus (box.getMenu()), ComboboxSubmenu::maxEmptyLinkedFolders + 2);
+}
+
+// The budget is for folders that hold no preset: a pack behind a link whose
+// folders all hold presets is listed whole, however many folders it has, and
+// so are a few empty ones beside them.
+TEST_F (PresetBox, APackBehindALinkIsListedWhole)
+{
+    const auto pack = outside.getChildFile ("Pack");
+    const auto folders = ComboboxSubmenu::maxEmptyLinkedFolders + 20;
+
+    for (int i = 0; i < folders; ++i)
+        ASSERT_TRUE (pack.getChildFile ("Bank " + juce::String (i) + "/Sound.qmp").create());
+
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE (pack.getChildFile ("Empty " + juce::String (i)).createDirectory());
+
+    makeLink (root.getChildFile ("Pack"), pack);
+    makeFile (root, "User/Own.qmp");
+
+    box.rebuildMenu (false);
+
+    EXPECT_EQ (box.getPresetPaths().size(), folders + 1);
+    EXPECT_EQ (numberOfSubmenus (box.getMenu()), folders + 3 + 2);
+    EXPECT_EQ (box.getPresetPaths().strings.getLast(), pathOf ("User/Own.qmp"));
 }
 
 // A link whose text passes through another link and then climbs with ".."

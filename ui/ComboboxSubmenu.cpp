@@ -62,6 +62,8 @@ void ComboboxSubmenu::rebuildMenu (bool deferred)
 
     scannedFolders.clear();
     foldersOnPresetsPath.clear();
+    foldersScanned = 0;
+    emptyLinkedFolders = 0;
     const auto root = getPresetsFolder();
     const WalkedPath walkedRoot (root.getFullPathName());
 
@@ -73,7 +75,7 @@ void ComboboxSubmenu::rebuildMenu (bool deferred)
         {
             findFoldersOnPresetsPath (listing.descriptor());
             scannedFolders.insert (listing.identity());
-            scanFolder (menu, listing, root, walkedRoot.file(), 0);
+            scanFolder (menu, listing, root, walkedRoot.file(), 0, false);
         }
     }
 
@@ -95,31 +97,50 @@ void ComboboxSubmenu::findFoldersOnPresetsPath (int presetsFolderFd)
 }
 
 void ComboboxSubmenu::scanFolder (juce::PopupMenu& target, FolderListing& listing, const juce::File& listedFolder,
-                                  const juce::File& canonicalFolder, int depth)
+                                  const juce::File& canonicalFolder, int depth, bool behindLink)
 {
     static const auto extension = PresetPaths::getExtension().toStdString();
     listing.read (extension);
 
     if (depth < maxFolderDepth)
     {
-        for (const auto& folder : listing.folders())
+        // Behind a link, once no further folder may be entered, the rest of the
+        // folder's sub-folders are not even put in order.
+        while (! isFull() && (! behindLink || mayEnterFolder (true)))
         {
-            if (isFull() || hasScannedEnoughFolders())
+            const auto* folder = listing.nextFolder();
+
+            if (folder == nullptr)
                 break;
 
-            scanSubFolder (target, listing, canonicalFolder, folder, depth);
+            scanSubFolder (target, listing, canonicalFolder, *folder, depth, behindLink);
         }
     }
 
     addPresetItems (target, listing, listedFolder);
 }
 
+// Folders behind links are entered only while they have not cost too much; the
+// presets folder's own ones always are, up to the last guard.
+bool ComboboxSubmenu::mayEnterFolder (bool behindLink) const noexcept
+{
+    if (behindLink)
+        return emptyLinkedFolders < maxEmptyLinkedFolders && foldersScanned < maxScannedFolders / 2;
+
+    return foldersScanned < maxScannedFolders;
+}
+
 // Every folder is scanned at most once, known by who it is, so that a link back
 // to a folder already listed (a loop, or a second link to the same place) is
 // not followed again.
 void ComboboxSubmenu::scanSubFolder (juce::PopupMenu& target, const FolderListing& parent, const juce::File& parentFolder,
-                                     const FolderListing::Entry& entry, int depth)
+                                     const FolderListing::Entry& entry, int depth, bool behindLink)
 {
+    const auto linked = behindLink || entry.isLink;
+
+    if (! mayEnterFolder (linked))
+        return;
+
     juce::File canonical;
     int fd = -1;
 
@@ -155,9 +176,14 @@ void ComboboxSubmenu::scanSubFolder (juce::PopupMenu& target, const FolderListin
         && (foldersOnPresetsPath.count (listing.identity()) > 0 || ! scannedFolders.insert (listing.identity()).second))
         return;
 
+    ++foldersScanned;
+    const auto presetsBefore = presetPaths.size();
     juce::PopupMenu subMenu;
-    scanFolder (subMenu, listing, canonical, canonical, depth + 1);
+    scanFolder (subMenu, listing, canonical, canonical, depth + 1, linked);
     target.addSubMenu (canonical.getFileName(), subMenu, true);
+
+    if (linked && presetPaths.size() == presetsBefore)
+        ++emptyLinkedFolders;
 }
 
 void ComboboxSubmenu::addPresetItems (juce::PopupMenu& target, const FolderListing& listing, const juce::File& listedFolder)

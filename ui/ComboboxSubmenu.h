@@ -32,16 +32,24 @@ public:
     static constexpr int openFolderItemId = 99999;
 
     // The scan's bounds: folders nested deeper than this are left out, and the
-    // menu holds at most this many presets. The bound on folders is a last guard
-    // against a tree that is no library (a link to a huge sample collection): a
-    // library would need four folders of its own for every preset to reach it,
-    // so on a library the bound on presets always comes first. Each folder is
-    // scanned at most once, known by its device and inode, and a link to the
-    // presets folder or to a folder holding it (the root, the home, Documents,
-    // as named or where they really lie) is not followed at all.
+    // menu holds at most this many presets. Each folder is scanned at most once,
+    // known by its device and inode, and a link to the presets folder or to a
+    // folder holding it (the root, the home, Documents, as named or where they
+    // really lie) is not followed at all.
     static constexpr int maxFolderDepth = 16;
     static constexpr int maxPresetItems = 5000;
-    static constexpr int maxScannedFolders = 4 * maxPresetItems;
+
+    // A link to a tree that is no library (a sample collection, /usr) costs no
+    // more than a large library: folders behind links that hold no preset in
+    // their whole tree are listed up to this many, then no further folder behind
+    // a link is entered. A pack behind a link, all of whose folders hold presets,
+    // is listed whole, and the presets folder's own folders are always listed.
+    static constexpr int maxEmptyLinkedFolders = 250;
+
+    // A last guard that no library reaches (it would need eight folders of its
+    // own for every preset): folders behind links may take only half of it, so
+    // that whatever they lead to, the presets folder's own folders are listed.
+    static constexpr int maxScannedFolders = 8 * maxPresetItems;
 
     static constexpr int deferredRebuildMs = 1000;
 
@@ -98,16 +106,16 @@ public:
 private:
     // Lists the folder: the sub-folders' submenus first, then its presets under
     // listedFolder; canonicalFolder is where the folder really is, from the root
-    // and without links.
+    // and without links, and behindLink tells that a link led to it.
     void scanFolder (juce::PopupMenu& target, FolderListing& listing, const juce::File& listedFolder,
-                     const juce::File& canonicalFolder, int depth);
+                     const juce::File& canonicalFolder, int depth, bool behindLink);
     void scanSubFolder (juce::PopupMenu& target, const FolderListing& parent, const juce::File& parentFolder,
-                        const FolderListing::Entry& entry, int depth);
+                        const FolderListing::Entry& entry, int depth, bool behindLink);
     void addPresetItems (juce::PopupMenu& target, const FolderListing& listing, const juce::File& listedFolder);
     void findFoldersOnPresetsPath (int presetsFolderFd);
+    bool mayEnterFolder (bool behindLink) const noexcept;
     bool isScannedFolder (const juce::String& path) const;
     bool isFull() const noexcept { return presetPaths.size() >= maxPresetItems; }
-    bool hasScannedEnoughFolders() const noexcept { return scannedFolders.size() >= static_cast<size_t> (maxScannedFolders); }
     void openPresetsFolder();
     void selectPreset (int id);
     void finishPendingRebuild();
@@ -120,6 +128,8 @@ private:
     int currentIndex = 0;
     SettingsStore settings;
     std::set<FolderListing::Identity> scannedFolders, foldersOnPresetsPath;
+    int foldersScanned = 0;
+    int emptyLinkedFolders = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ComboboxSubmenu)
 };
