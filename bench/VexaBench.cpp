@@ -407,15 +407,14 @@ void reportFirstInstance (int rounds)
 // presets, 10 in each of 16 packs of 30 artists, scanned once a round.
 // bench/count-scan-calls.sh counts the system calls of one scan.
 //
-// Then the same library beside a link, sorting before it, to a tree that is no
-// library (20010 empty folders kept outside the presets folder, as a link to a
-// sample collection or to /usr would lead): it should cost no more than about
-// twice the library alone. Its rounds are fixed, whatever --rounds says, so that
-// count-scan-calls.sh, which tells scans apart by their number, counts the
-// library's scans alone.
+//
+// Then, where asked, the same library beside a link, sorting before it, to a
+// tree that is no library (20010 empty folders kept outside the presets
+// folder, as a link to a sample collection or to /usr would lead): it should
+// cost no more than about twice the library alone.
 constexpr const char* presetScanName = "preset_scan";
+constexpr const char* presetScanBesideTreeName = "preset_scan_beside_tree";
 constexpr int emptyTreeFolders = 20010;
-constexpr int emptyTreeRounds = 9;
 
 std::vector<double> timePresetScans (vorel::ComboboxSubmenu& box, int rounds)
 {
@@ -431,7 +430,7 @@ std::vector<double> timePresetScans (vorel::ComboboxSubmenu& box, int rounds)
     return scanMs;
 }
 
-void reportPresetScan (int rounds)
+void reportPresetScan (int rounds, bool besideTree)
 {
     const auto presets = SettingsStore().getPresetsFolder();
     const auto library = presets.getChildFile ("Factory");
@@ -447,8 +446,12 @@ void reportPresetScan (int rounds)
     const auto listed = box.getPresetPaths().size();
     std::printf ("%s %d presets %.1f ms (median of %d)\n", presetScanName, listed, libraryMs, rounds);
 
-    // One call a folder, made and removed: count-scan-calls.sh runs all this under
-    // strace, twice.
+    if (! besideTree)
+    {
+        presets.deleteRecursively();
+        return;
+    }
+
     const auto tree = juce::File::createTempFile ("vexa-bench-tree");
     tree.createDirectory();
 
@@ -456,10 +459,10 @@ void reportPresetScan (int rounds)
         ::mkdir (tree.getChildFile ("d" + juce::String (i)).getFullPathName().toRawUTF8(), 0755);
 
     tree.createSymbolicLink (presets.getChildFile ("A link to a tree"), true);
-    const auto besideTreeMs = median (timePresetScans (box, emptyTreeRounds));
+    const auto besideTreeMs = median (timePresetScans (box, rounds));
 
     std::printf ("%s beside a link to %d empty folders: %d presets %.1f ms (median of %d), %.2f times the library alone\n",
-                 presetScanName, emptyTreeFolders, box.getPresetPaths().size(), besideTreeMs, emptyTreeRounds,
+                 presetScanName, emptyTreeFolders, box.getPresetPaths().size(), besideTreeMs, rounds,
                  besideTreeMs / libraryMs);
 
     presets.deleteRecursively();
@@ -507,7 +510,7 @@ struct Arguments
 };
 
 constexpr const char* usage =
-    "usage: vexa_bench [--rounds N] [--only CONFIGURATION | --only preset_scan]\n"
+    "usage: vexa_bench [--rounds N] [--only CONFIGURATION | --only preset_scan | --only preset_scan_beside_tree]\n"
     "\n"
     "Measures the effect chain at 48 kHz in blocks of 512: one line per configuration with\n"
     "its real-time factor and time per stereo sample (the median of N interleaved rounds\n"
@@ -516,7 +519,8 @@ constexpr const char* usage =
     "processor, and the preset menu's scan of a library of 4800 presets, alone and beside a\n"
     "link to a tree of empty folders. --only measures\n"
     "one configuration beside the oversampler and nothing else, for a profile of the chain;\n"
-    "--only preset_scan runs N scans and nothing else, for counting their system calls.\n";
+    "--only preset_scan runs N scans and nothing else, for counting their system calls;\n"
+    "--only preset_scan_beside_tree runs them, then N beside a link to a tree of empty folders.\n";
 
 // Returns 0 to run, otherwise the exit status (help has been printed, or an error).
 int parseArguments (int argc, char** argv, Arguments& arguments)
@@ -544,7 +548,7 @@ int parseArguments (int argc, char** argv, Arguments& arguments)
         {
             const auto configurations = chain_configurations::processorConfigurations();
 
-            if (value != presetScanName
+            if (value != presetScanName && value != presetScanBesideTreeName
                 && std::none_of (configurations.begin(), configurations.end(), [&] (const auto& c) { return c.name == value; }))
             {
                 std::fprintf (stderr, "vexa_bench: there is no configuration \"%s\"\n", value.c_str());
@@ -583,9 +587,9 @@ int main (int argc, char** argv)
     const auto home = useTemporaryHome();
     const juce::ScopedJuceInitialiser_GUI juce;
 
-    if (only == presetScanName)
+    if (only == presetScanName || only == presetScanBesideTreeName)
     {
-        reportPresetScan (rounds);
+        reportPresetScan (rounds, only == presetScanBesideTreeName);
         home.deleteRecursively();
         return 0;
     }
@@ -597,7 +601,7 @@ int main (int argc, char** argv)
         reportXmlReads();
         reportRepeatedXmlReads();
         reportFirstInstance (std::max (3, rounds / 2));
-        reportPresetScan (rounds);
+        reportPresetScan (rounds, true);
     }
 
     std::vector<std::unique_ptr<Subject>> subjects;
