@@ -365,6 +365,18 @@ TEST_F (PresetBox, ScanStopsAtItsDepthAndSizeBounds)
     EXPECT_EQ (box.getNextItemId(), ComboboxSubmenu::maxPresetItems + 1);
 }
 
+// stat calls /proc's namespace objects regular files, but they hold no preset
+// and nothing loads from them: a link to one is not listed.
+TEST_F (PresetBox, ALinkToANamespaceIsNoPreset)
+{
+    makeFile (root, "Kept.qmp");
+    makeLink (root.getChildFile ("Namespace.qmp"), juce::File ("/proc/self/ns/net"));
+
+    box.rebuildMenu (false);
+
+    EXPECT_EQ (box.getPresetPaths(), juce::StringArray (pathOf ("Kept.qmp")));
+}
+
 TEST_F (PresetBox, TrustsOnlyRegularPresetFilesOfTheScannedTree)
 {
     const auto listed = makeFile (root, "Sub/Listed.qmp");
