@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string_view>
 #include <unistd.h>
@@ -53,24 +54,39 @@ FolderListing::FolderListing (int folderFd) : fd (folderFd)
 
 FolderListing::~FolderListing()
 {
-    if (folder != nullptr)
-        ::closedir (folder);
-    else if (fd >= 0)
+    if (fd >= 0)
         ::close (fd);
 }
 
 void FolderListing::read (const std::string& fileExtension)
 {
-    if (! searchable || folder != nullptr)
+    if (! searchable || wasRead)
         return;
 
-    folder = ::fdopendir (fd);
+    wasRead = true;
 
-    if (folder == nullptr)
-        return;
+    // Straight from the descriptor, as many entries a call as fit: a directory
+    // stream would first look the open folder over again (fstat, fcntl), two
+    // calls a folder for nothing. A read that fails lists what came before it.
+    alignas (struct dirent64) char buffer[32768];
 
-    while (const auto* entry = ::readdir (folder))
-        add (entry->d_name, entry->d_type, fileExtension);
+    for (;;)
+    {
+        const auto got = ::getdents64 (fd, buffer, sizeof (buffer));
+
+        if (got < 0 && errno == EINTR)
+            continue;
+
+        if (got <= 0)
+            break;
+
+        for (ssize_t at = 0; at < got;)
+        {
+            const auto* entry = reinterpret_cast<const struct dirent64*> (buffer + at);
+            add (entry->d_name, entry->d_type, fileExtension);
+            at += entry->d_reclen;
+        }
+    }
 
     std::sort (fileEntries.begin(), fileEntries.end(), [] (const Entry& a, const Entry& b) { return comesBefore (a.name, b.name); });
     std::make_heap (folderEntries.begin(), folderEntries.end(), comesAfter);

@@ -6,8 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include <dirent.h>
-
 #include <juce_core/juce_core.h>
 
 namespace vorel
@@ -81,8 +79,7 @@ private:
     void add (const char* name, unsigned char type, const std::string& fileExtension);
 
     int fd = -1;
-    DIR* folder = nullptr;
-    bool searchable = false;
+    bool searchable = false, wasRead = false;
     Identity id {};
     std::vector<Entry> folderEntries, fileEntries;
     size_t foldersLeft = 0;

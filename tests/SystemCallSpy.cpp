@@ -113,7 +113,7 @@ Function next (std::atomic<void*>& slot, const char* name)
 }
 
 std::atomic<void*> nextWrite, nextFsync, nextFdatasync, nextRename, nextRenameat, nextUnlink, nextUnlinkat, nextRemove,
-    nextOpen, nextOpenat, nextFchmod, nextFstatat, nextFstatat64, nextReaddir, nextReaddir64;
+    nextOpen, nextOpenat, nextFchmod, nextFstatat, nextFstatat64, nextGetdents64;
 
 std::string pathOf (int fd)
 {
@@ -225,13 +225,13 @@ bool refusesSearch (int folder, const char* name)
     return visit.state != nullptr && isRefusedSearch (*visit.state, folder, name);
 }
 
-// Clears the kind of an entry listed from the folder or one inside it, when the spy says so.
-template <typename Entry>
-void hideKind (DIR* listing, Entry* entry)
+// Clears the kinds of the entries a listing of the folder or of one inside it
+// gave, when the spy says so.
+void hideKinds (int listed, void* entries, ssize_t size)
 {
     const Visit visit;
 
-    if (visit.state == nullptr || entry == nullptr)
+    if (visit.state == nullptr || size <= 0)
         return;
 
     {
@@ -241,8 +241,15 @@ void hideKind (DIR* listing, Entry* entry)
             return;
     }
 
-    if (isInside (*visit.state, pathOf (::dirfd (listing))))
+    if (! isInside (*visit.state, pathOf (listed)))
+        return;
+
+    for (ssize_t at = 0; at < size;)
+    {
+        auto* entry = reinterpret_cast<struct dirent64*> (static_cast<char*> (entries) + at);
         entry->d_type = DT_UNKNOWN;
+        at += entry->d_reclen;
+    }
 }
 
 // The test's action, taken out of the state, when this call is the one it waits for.
@@ -552,16 +559,9 @@ extern "C" int fstatat64 (int folder, const char* path, struct stat64* info, int
     return testing_helpers::next<int (*) (int, const char*, struct stat64*, int)> (testing_helpers::nextFstatat64, "fstatat64") (folder, path, info, flags);
 }
 
-extern "C" struct dirent* readdir (DIR* listing)
+extern "C" ssize_t getdents64 (int listed, void* entries, size_t size) noexcept
 {
-    auto* entry = testing_helpers::next<struct dirent* (*) (DIR*)> (testing_helpers::nextReaddir, "readdir") (listing);
-    testing_helpers::hideKind (listing, entry);
-    return entry;
-}
-
-extern "C" struct dirent64* readdir64 (DIR* listing)
-{
-    auto* entry = testing_helpers::next<struct dirent64* (*) (DIR*)> (testing_helpers::nextReaddir64, "readdir64") (listing);
-    testing_helpers::hideKind (listing, entry);
-    return entry;
+    const auto got = testing_helpers::next<ssize_t (*) (int, void*, size_t)> (testing_helpers::nextGetdents64, "getdents64") (listed, entries, size);
+    testing_helpers::hideKinds (listed, entries, got);
+    return got;
 }

@@ -14,8 +14,8 @@ namespace testing_helpers
 // and can make the system answer otherwise, while it exists (one at a time).
 //
 // The test executable itself defines write, fsync, fdatasync, rename, renameat,
-// unlink, unlinkat, remove, open, openat, fchmod, fstatat and readdir (with
-// their 64-bit twins), so the code under test,
+// unlink, unlinkat, remove, open, openat, fchmod, fstatat (with its 64-bit
+// twin) and getdents64, so the code under test,
 // linked into it, calls these first; each hands the call on to the next
 // definition (a sanitizer's, then the C library's). Calls for anything outside
 // the folder, from any thread, pass straight through, and while no spy exists
