@@ -22,8 +22,6 @@ public:
     static std::optional<FilePermissions> ofOpenFile (int fd);
     static std::optional<FilePermissions> ofEntry (int folder, const std::string& name, mode_t mode);
 
-    bool hasAccessList() const noexcept { return ! accessList.empty(); }
-
     // Gives the open file this ACL, or takes away any it has (one it took from
     // its folder's default ACL) where there is none here. False, with errno set,
     // when the file system refuses.

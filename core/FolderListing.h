@@ -50,7 +50,6 @@ public:
     // False when the folder could not be opened or looked at: it then has no
     // identity and lists nothing.
     bool isOpen() const noexcept { return fd >= 0; }
-    bool isSearchable() const noexcept { return searchable; }
     Identity identity() const noexcept { return id; }
     int descriptor() const noexcept { return fd; }
 
