@@ -11,7 +11,8 @@ usage: bash scripts/demo.sh [input.wav [output.wav]] [--set "Name=value"]... [--
 Builds the plug-ins (release) and processes input.wav through the built VST3
 module into output.wav (default out/demo-processed.wav in the repository).
 Without an input it renders a short plucked chord progression made with sox.
-Relative paths are read from the folder you run the script in.
+Relative paths are read from the folder you run the script in. The output is a
+WAV file, replaced whole: not a folder, a pipe, a device or /dev/stdout.
 
 --set "Name=value"   sets one parameter before rendering (repeatable): a plain
                      number from 0 to 1 is the normalised value, anything else is

@@ -362,7 +362,9 @@ TEST_F (ToolPaths, OutputsReplaceOnlyAFileAndKeepALink)
             const auto run = runTool (tool.path, args, folder);
 
             EXPECT_NE (run.status, 0) << refused.name;
-            EXPECT_TRUE (run.errors.contains (juce::String ("cannot be replaced: ") + refused.why + " (only a file, or a link to one, is)"))
+            EXPECT_TRUE (run.errors.contains (juce::String ("cannot be replaced: ") + refused.why + "; "))
+                << refused.name << ": " << run.errors;
+            EXPECT_TRUE (run.errors.contains ("is written to a file, which it replaces whole: name a file (or a link to one)"))
                 << refused.name << ": " << run.errors;
         }
 
@@ -494,18 +496,19 @@ TEST_F (ToolPaths, ALinkIsFollowedOnlyWhereTheKernelsLinkProtectionWould)
         const auto shared = folder.getChildFile ("shared" + juce::String (static_cast<int> (i)));
         const auto sharedPath = shared.getFullPathName().toStdString();
         ASSERT_TRUE (testing_helpers::makeLinkRuleFolder (shared, c));
-        ASSERT_TRUE (testing_helpers::plantLink (shared, "shot.png", precious.getFullPathName(), c));
+        // With no extension, so that both the render and the snapshot take its name.
+        ASSERT_TRUE (testing_helpers::plantLink (shared, "shot", precious.getFullPathName(), c));
         ASSERT_TRUE (testing_helpers::plantLink (shared, "renders", privateFolder.getFullPathName(), c));
         ASSERT_TRUE (testing_helpers::plantLink (shared, "in.wav", input.getFullPathName(), c));
 
         struct Run { const char* what; const char* tool; std::vector<std::string> args; juce::File written; };
         const Run runs[] = {
-            { "render to a file link", VEXA_RENDER_TOOL, renderArguments ({ "--output", sharedPath + "/shot.png" }), precious },
+            { "render to a file link", VEXA_RENDER_TOOL, renderArguments ({ "--output", sharedPath + "/shot" }), precious },
             { "render from a file link", VEXA_RENDER_TOOL,
               renderArguments ({ "--input", sharedPath + "/in.wav", "--output", "out.wav" }), folder.getChildFile ("out.wav") },
             { "render into a folder link", VEXA_RENDER_TOOL,
               renderArguments ({ "--output", sharedPath + "/renders/out.wav" }), privateFolder.getChildFile ("out.wav") },
-            { "snapshot to a file link", VEXA_SNAPSHOT_TOOL, { "--output", sharedPath + "/shot.png" }, precious },
+            { "snapshot to a file link", VEXA_SNAPSHOT_TOOL, { "--output", sharedPath + "/shot" }, precious },
             { "snapshot into a folder link", VEXA_SNAPSHOT_TOOL, { "--output", sharedPath + "/renders/shot.png" },
               privateFolder.getChildFile ("shot.png") },
             { "artwork into a folder link", VEXA_ARTWORK_TOOL, { "write", sharedPath + "/renders", "bypassOff" },
@@ -534,7 +537,7 @@ TEST_F (ToolPaths, ALinkIsFollowedOnlyWhereTheKernelsLinkProtectionWould)
             else
                 EXPECT_EQ (run.written.existsAsFile(), c.followed);
 
-            EXPECT_TRUE (shared.getChildFile ("shot.png").isSymbolicLink());
+            EXPECT_TRUE (shared.getChildFile ("shot").isSymbolicLink());
 
             if (run.written != precious)
                 run.written.deleteFile();
@@ -659,4 +662,179 @@ TEST_F (ToolPaths, AFailedWriteSaysWhyAndKeepsTheOldFile)
         EXPECT_EQ (c.kept.loadFileAsString(), "old");
         EXPECT_EQ (c.kept.getParentDirectory().findChildFiles (juce::File::findFiles, false, ".vexa-*").size(), 0);
     }
+}
+
+namespace
+{
+// A -12 dBFS 440 Hz sine, stereo, as a 32-bit float WAV file at 48 kHz: a
+// render's output keeps that format, so it compares sample for sample.
+juce::AudioBuffer<float> writeSine (const juce::File& file, int frames)
+{
+    juce::AudioBuffer<float> sine (2, frames);
+
+    for (int i = 0; i < frames; ++i)
+        for (int ch = 0; ch < 2; ++ch)
+            sine.setSample (ch, i, 0.25f * std::sin (juce::MathConstants<float>::twoPi * 440.0f * static_cast<float> (i) / 48000.0f));
+
+    juce::MemoryBlock bytes;
+    {
+        std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
+            new juce::MemoryOutputStream (bytes, false), 48000.0, 2, 32, {}, 0));
+        EXPECT_NE (writer, nullptr);
+        writer->writeFromAudioSampleBuffer (sine, 0, frames);
+    }
+    EXPECT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+    return sine;
+}
+
+juce::AudioBuffer<float> readWav (const juce::File& file)
+{
+    std::unique_ptr<juce::AudioFormatReader> reader (juce::WavAudioFormat().createReaderFor (file.createInputStream().release(), true));
+    juce::AudioBuffer<float> audio;
+
+    if (reader == nullptr)
+    {
+        ADD_FAILURE() << "cannot read " << file.getFullPathName();
+        return audio;
+    }
+
+    audio.setSize (static_cast<int> (reader->numChannels), static_cast<int> (reader->lengthInSamples));
+    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+    return audio;
+}
+} // namespace
+
+// The render sets its parameters before it prepares the plug-in, as a host
+// restores a saved project, so the first sample already has them and the
+// latency it prints is the one they give; set after the preparation, every
+// value glided from its default for the first 10 ms.
+TEST_F (ToolPaths, TheRenderHasItsSettingsFromTheFirstSample)
+{
+    constexpr int frames = 4800;
+    const auto input = writeSine (folder.getChildFile ("in.wav"), frames);
+
+    // The dry copy's delay glides to a new latency over 441 samples, from the
+    // first preparation too: at 2X the dry copy is in time from there on.
+    struct Case { const char* what; std::vector<std::string> settings; int latency; float gain; int inTimeFrom; };
+    const Case cases[] = {
+        { "silenced", { "--set", "Output=-inf" }, 0, 0.0f, 0 },
+        { "dry at OFF", { "--set", "Mix=0%" }, 0, 1.0f, 0 },
+        { "dry at 2X", { "--set", "Mix=0%", "--set", "Oversampling=2X" }, 4, 1.0f, 441 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto args = renderArguments ({ "--input", "in.wav", "--output", "out.wav" });
+        args.insert (args.end(), c.settings.begin(), c.settings.end());
+        const auto run = runTool (VEXA_RENDER_TOOL, args, folder);
+        ASSERT_EQ (run.status, 0) << run.errors;
+        EXPECT_TRUE (run.output.contains ("latency:    " + juce::String (c.latency) + " samples")) << run.output;
+
+        const auto output = readWav (folder.getChildFile ("out.wav"));
+        ASSERT_EQ (output.getNumSamples(), frames);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = c.inTimeFrom; i < frames; ++i)
+            {
+                const auto expected = i < c.latency ? 0.0f : c.gain * input.getSample (ch, i - c.latency);
+                ASSERT_EQ (output.getSample (ch, i), expected) << "channel " << ch << ", frame " << i;
+            }
+    }
+}
+
+// A WAV file cut short of what its header says is rendered as long as it is,
+// with a warning: JUCE's reader pads the missing part with silence.
+TEST_F (ToolPaths, ACutShortInputIsRenderedAsLongAsItIsWithAWarning)
+{
+    const auto input = folder.getChildFile ("in.wav");
+    writeSine (input, 48000);
+    juce::MemoryBlock whole;
+    ASSERT_TRUE (input.loadFileAsData (whole));
+    // 8 bytes a frame after the header: a tenth of a second and a part frame are left.
+    const auto* bytes = static_cast<const char*> (whole.getData());
+    const std::string_view tag ("data");
+    const auto dataStart = static_cast<size_t> (std::search (bytes, bytes + whole.getSize(), tag.begin(), tag.end()) - bytes) + 8;
+    ASSERT_TRUE (input.replaceWithData (whole.getData(), dataStart + 4800 * 8 + 5));
+    ASSERT_EQ (readWav (input).getNumSamples(), 48000) << "the header should still claim a second";
+
+    const auto run = runTool (VEXA_RENDER_TOOL, renderArguments ({ "--input", "in.wav", "--output", "out.wav" }), folder);
+
+    ASSERT_EQ (run.status, 0) << run.errors;
+    EXPECT_TRUE (run.errors.contains ("warning: the input " + input.getFullPathName() + " holds 0.10 s; its header says 1.00 s"))
+        << run.errors;
+    EXPECT_EQ (readWav (folder.getChildFile ("out.wav")).getNumSamples(), 4800);
+}
+
+// A WAV file the reader does not take is named for what it holds, not called
+// something that is no WAV file at all.
+TEST_F (ToolPaths, AWavFileOfSamplesTheReaderDoesNotTakeSaysWhatItHolds)
+{
+    juce::MemoryOutputStream wav;
+    wav.write ("RIFF", 4);
+    wav.writeInt (36 + 16);
+    wav.write ("WAVEfmt ", 8);
+    wav.writeInt (16);
+    wav.writeShort (3);         // IEEE float
+    wav.writeShort (1);
+    wav.writeInt (48000);
+    wav.writeInt (48000 * 8);
+    wav.writeShort (8);
+    wav.writeShort (64);
+    wav.write ("data", 4);
+    wav.writeInt (16);
+    wav.writeDouble (0.5);
+    wav.writeDouble (-0.5);
+    ASSERT_TRUE (folder.getChildFile ("double.wav").replaceWithData (wav.getData(), wav.getDataSize()));
+
+    const auto run = runTool (VEXA_RENDER_TOOL, renderArguments ({ "--input", "double.wav", "--output", "out.wav" }), folder);
+
+    EXPECT_NE (run.status, 0);
+    EXPECT_TRUE (run.errors.contains ("as a WAV file: its samples are 64-bit floating point, and the tool reads")) << run.errors;
+    EXPECT_FALSE (folder.getChildFile ("out.wav").exists());
+}
+
+// A plain number from 0 to 1 is the normalised value; where it is also a value
+// in the parameter's own unit, a note says how it was read and how to write the
+// other meaning. Where both readings agree, or a unit is given, nothing is said.
+TEST_F (ToolPaths, APlainNumberThatIsAlsoAValueInTheUnitIsNoted)
+{
+    struct Case { const char* setting; const char* note; };
+    const Case cases[] = {
+        { "Output=0", "note: \"Output=0\" is read as the normalised value 0, which is -inf; for 0 dB, write \"Output=0 dB\"" },
+        { "Freq Shifter Hz=1", "note: \"Freq Shifter Hz=1\" is read as the normalised value 1, which is 10.0kHz; for 1Hz, "
+                               "write \"Freq Shifter Hz=1Hz\"" },
+        { "Output=0 dB", nullptr },
+        { "Mix=0", nullptr },
+        { "Sequencer Length=1", nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.setting);
+        const auto run = runTool (VEXA_RENDER_TOOL, renderArguments ({ "--output", "out.wav", "--set", c.setting }), folder);
+        ASSERT_EQ (run.status, 0) << run.errors;
+
+        if (c.note != nullptr)
+            EXPECT_TRUE (run.errors.contains (c.note)) << run.errors;
+        else
+            EXPECT_FALSE (run.errors.contains ("note:")) << run.errors;
+    }
+
+    const auto shot = runTool (VEXA_SNAPSHOT_TOOL, { "--output", "shot.png", "--set", "Output=0" }, folder);
+    EXPECT_EQ (shot.status, 0) << shot.errors;
+    EXPECT_TRUE (shot.errors.contains ("vexa-snapshot: note: \"Output=0\" is read as the normalised value 0")) << shot.errors;
+}
+
+// Standard output is no file the render can replace, and the refusal says what
+// an output must be.
+TEST_F (ToolPaths, StandardOutputIsRefusedWithWhatAnOutputMustBe)
+{
+    const auto run = runTool (VEXA_RENDER_TOOL, renderArguments ({ "--output", "/dev/stdout" }), folder);
+
+    EXPECT_NE (run.status, 0);
+    EXPECT_TRUE (run.errors.contains ("the render is written to a file, which it replaces whole: name a file (or a link to one), "
+                                      "not a folder, a pipe, a device or a stream such as /dev/stdout"))
+        << run.errors;
+    EXPECT_FALSE (run.errors.contains ("(only a file")) << run.errors;
 }

@@ -26,12 +26,18 @@
 
 namespace
 {
+const char* const usageText = "usage: vexa-artwork write <resources folder> [name ...]\n"
+                              "       vexa-artwork preview <resources folder> <out.png> [x y w h]\n"
+                              "       vexa-artwork check <resources folder>\n"
+                              "       vexa-artwork sheet <resources folder> <out.png>\n"
+                              "\n"
+                              "An output is a PNG file, which is replaced whole: name a file (or a link to\n"
+                              "one), not a folder, a pipe, a device or a stream such as /dev/stdout.\n";
+
+// A command line the tool cannot take: the usage on stderr, exit 2.
 int usage()
 {
-    std::cerr << "usage: vexa-artwork write <resources folder> [name ...]\n"
-                 "       vexa-artwork preview <resources folder> <out.png> [x y w h]\n"
-                 "       vexa-artwork check <resources folder>\n"
-                 "       vexa-artwork sheet <resources folder> <out.png>" << std::endl;
+    std::cerr << usageText << std::flush;
     return 2;
 }
 
@@ -271,6 +277,12 @@ int main (int argc, char* argv[])
 
 int run (const juce::StringArray& args)
 {
+    if (args.contains ("--help") || args.contains ("-h"))
+    {
+        std::cout << usageText << std::flush;
+        return 0;
+    }
+
     if (args.size() < 2)
         return usage();
 
@@ -300,7 +312,7 @@ int run (const juce::StringArray& args)
     if (! out.has_value())
         return fail (error);
 
-    if (error = CommandLine::checkOutput (*out, "the picture"); error.isNotEmpty())
+    if (error = CommandLine::checkOutput (*out, "the picture", CommandLine::Format::png); error.isNotEmpty())
         return fail (error);
 
     return sheet (*resources, *out, isPreview,

@@ -38,10 +38,50 @@ std::optional<juce::File> CommandLine::file (const juce::String& option, const j
     return resolved;
 }
 
-juce::String CommandLine::checkOutput (const juce::File& file, const juce::String& what)
+namespace
+{
+// The extensions of the formats people name files after, audio and pictures.
+const juce::StringArray audioExtensions { "wav", "wave", "bwf", "rf64", "w64", "flac", "mp3", "mp2", "ogg", "oga", "opus",
+                                          "aif", "aiff", "aifc", "caf", "m4a", "aac", "alac", "wma", "ape", "wv", "au",
+                                          "snd", "amr", "mid", "midi" };
+const juce::StringArray pictureExtensions { "png", "apng", "jpg", "jpeg", "gif", "bmp", "tif", "tiff", "webp", "svg",
+                                            "ico", "heic", "avif", "jxl", "pdf", "eps", "psd", "tga", "ppm", "pgm", "pbm" };
+
+struct FormatNames
+{
+    juce::String name;
+    juce::StringArray ownExtensions;
+};
+
+FormatNames namesOf (CommandLine::Format format)
+{
+    if (format == CommandLine::Format::wav)
+        return { "WAV", { "wav", "wave" } };
+
+    return { "PNG", { "png" } };
+}
+
+juce::String refusedExtension (const juce::File& file, CommandLine::Format format)
+{
+    const auto extension = file.getFileExtension().fromFirstOccurrenceOf (".", false, false).toLowerCase();
+    const auto names = namesOf (format);
+
+    if (extension.isEmpty() || names.ownExtensions.contains (extension)
+        || ! (audioExtensions.contains (extension) || pictureExtensions.contains (extension)))
+        return {};
+
+    return "the output " + file.getFullPathName() + " is named as a " + extension.toUpperCase() + " file, and this tool writes "
+           + names.name + " only: name it ." + names.ownExtensions[0] + " (or give it no extension)";
+}
+} // namespace
+
+juce::String CommandLine::checkOutput (const juce::File& file, const juce::String& what, Format format)
 {
     using vorel::RegularFile;
     const auto& path = file.getFullPathName();
+
+    if (const auto refused = refusedExtension (file, format); refused.isNotEmpty())
+        return refused;
 
     if (RegularFile::kindOf (file) == RegularFile::Kind::folder)
         return "the output " + path + " is a folder, not a file";
@@ -51,7 +91,9 @@ juce::String CommandLine::checkOutput (const juce::File& file, const juce::Strin
 
     // What is there is named; a path that cannot be walked says why itself.
     if (const auto why = vorel::FileReplacement::whyNotReplaceable (file); why.startsWith ("it is "))
-        return "the output " + path + " cannot be replaced: " + why + " (only a file, or a link to one, is)";
+        return "the output " + path + " cannot be replaced: " + why + "; " + what
+               + " is written to a file, which it replaces whole: name a file (or a link to one), not a folder, a pipe, a device"
+                 " or a stream such as /dev/stdout";
     else if (why.isNotEmpty())
         return "the output " + path + " cannot be replaced: " + why;
 

@@ -20,10 +20,16 @@ public:
     // resolved: a path the tool cannot use is never taken for an option not given.
     static std::optional<juce::File> file (const juce::String& option, const juce::String& path, juce::String& error);
 
+    // What a tool writes.
+    enum class Format { wav, png };
+
     // Why an output cannot be written at file, or nothing when it can. An output
     // replaces a file whole, as the plug-in saves its own (FileReplacement): a
     // link keeps its link and its target gets the output, and anything but a file
-    // (a folder, a pipe, a device) is refused and left as it is. what names the
-    // output in the messages ("the picture").
-    static juce::String checkOutput (const juce::File& file, const juce::String& what);
+    // (a folder, a pipe, a device, a stream such as /dev/stdout) is refused and
+    // left as it is. A name whose extension belongs to another format is refused
+    // too (in any letter case), since the bytes would be the tool's format under
+    // it; a name with no extension is fine. what names the output in the
+    // messages ("the picture").
+    static juce::String checkOutput (const juce::File& file, const juce::String& what, Format format);
 };

@@ -105,6 +105,46 @@ bool isNormalisedNumber (const juce::String& text)
     return text.containsOnly ("0123456789.") && text.containsAnyOf ("0123456789")
            && text.indexOfChar ('.') == text.lastIndexOfChar ('.') && text.getDoubleValue() <= 1.0;
 }
+
+// The value a text stands for in the parameter's own unit, when it is a number
+// (with or without that unit) inside the range.
+std::optional<float> valueInOwnUnit (const juce::AudioProcessorParameter& parameter, const juce::String& text)
+{
+    const auto normalised = parameter.getValueForText (text);
+
+    if (! isContinuous (parameter) || ! std::isfinite (normalised))
+        return std::nullopt;
+
+    const auto typed = splitNumber (text);
+
+    if (! typed || ! isUnitOf (parameter, typed->unit) || ! isInsideRange (parameter, *typed, normalised))
+        return std::nullopt;
+
+    return juce::jlimit (0.0f, 1.0f, normalised);
+}
+
+// A plain number from 0 to 1 is the normalised value, but it may also be a value
+// in the parameter's own unit that reads as something else: what was read, and
+// how to write the other meaning; empty when there is no other.
+juce::String otherMeaning (const juce::AudioProcessorParameter& parameter, const juce::String& name,
+                           const juce::String& typed, float normalised)
+{
+    if (! isNormalisedNumber (typed)
+        || parameter.getText (parameter.getValueForText (typed), textLength).trim().equalsIgnoreCase (typed))
+        return {};
+
+    const auto inUnit = valueInOwnUnit (parameter, typed);
+
+    if (! inUnit || parameter.getText (*inUnit, textLength) == parameter.getText (normalised, textLength))
+        return {};
+
+    // The number as typed with the unit the parameter shows it in: "0 dB", "1Hz".
+    const auto shown = splitNumber (parameter.getText (*inUnit, textLength));
+    const auto inOwnUnit = typed + (shown ? shown->unit : juce::String());
+    return "\"" + name + "=" + typed + "\" is read as the normalised value " + typed + ", which is "
+           + parameter.getText (normalised, textLength).trim() + "; for " + inOwnUnit.trim() + ", write \"" + name + "="
+           + inOwnUnit.trim() + "\"";
+}
 } // namespace
 
 std::optional<float> ParameterSettings::normalisedValueFor (const juce::AudioProcessorParameter& parameter,
@@ -124,15 +164,7 @@ std::optional<float> ParameterSettings::normalisedValueFor (const juce::AudioPro
     if (isNormalisedNumber (trimmed))
         return static_cast<float> (trimmed.getDoubleValue());
 
-    if (! isContinuous (parameter) || ! std::isfinite (normalised))
-        return std::nullopt;
-
-    const auto typed = splitNumber (trimmed);
-
-    if (! typed || ! isUnitOf (parameter, typed->unit) || ! isInsideRange (parameter, *typed, normalised))
-        return std::nullopt;
-
-    return juce::jlimit (0.0f, 1.0f, normalised);
+    return valueInOwnUnit (parameter, trimmed);
 }
 
 juce::String ParameterSettings::describe (const juce::AudioProcessorParameter& parameter)
@@ -144,7 +176,7 @@ juce::String ParameterSettings::describe (const juce::AudioProcessorParameter& p
            + " (such as " + parameter.getText (0.5f, textLength) + ") or a number from 0 to 1";
 }
 
-juce::String ParameterSettings::apply (juce::AudioProcessor& processor, const juce::String& setting)
+juce::String ParameterSettings::apply (juce::AudioProcessor& processor, const juce::String& setting, juce::String* note)
 {
     if (! setting.containsChar ('='))
         return "--set takes \"Name=value\", not \"" + setting + "\"";
@@ -164,6 +196,10 @@ juce::String ParameterSettings::apply (juce::AudioProcessor& processor, const ju
                    + describe (*parameter);
 
         parameter->setValueNotifyingHost (*normalised);
+
+        if (note != nullptr)
+            *note = otherMeaning (*parameter, name, value, *normalised);
+
         return {};
     }
 

@@ -21,8 +21,11 @@ class ParameterSettings
 {
 public:
     // Sets one parameter from "Name=value"; an empty result on success, otherwise
-    // what is wrong (and nothing has been set).
-    static juce::String apply (juce::AudioProcessor& processor, const juce::String& setting);
+    // what is wrong (and nothing has been set). A plain number that is also a
+    // value in the parameter's own unit ("Output=0", which could be 0 dB) is read
+    // as the normalised value, and note (when given) then says so and how to
+    // write the other meaning.
+    static juce::String apply (juce::AudioProcessor& processor, const juce::String& setting, juce::String* note = nullptr);
 
     // The normalised value the text stands for, when the parameter takes it.
     static std::optional<float> normalisedValueFor (const juce::AudioProcessorParameter& parameter,

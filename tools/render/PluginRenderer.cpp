@@ -35,9 +35,22 @@ juce::String PluginRenderer::load (const juce::File& bundle, double sampleRate, 
     else
         return "the plug-in takes neither " + juce::String (channelsWanted) + " channels nor stereo";
 
-    instance->prepareToPlay (sampleRate, blockSize);
+    rate = sampleRate;
     preparedBlockSize = blockSize;
     return {};
+}
+
+void PluginRenderer::prepare()
+{
+    instance->prepareToPlay (rate, preparedBlockSize);
+
+    // JUCE's host asks for the latency before it activates the plug-in, which
+    // works its latency out as it activates, and hears of the new one only
+    // through a message loop that a render does not run. Activated once more
+    // with nothing changed, the plug-in is asked again and gives the latency its
+    // settings have.
+    instance->releaseResources();
+    instance->prepareToPlay (rate, preparedBlockSize);
 }
 
 void PluginRenderer::process (juce::AudioBuffer<float>& audio)

@@ -2,18 +2,17 @@
 // WAV file (or makes a test tone), sets parameters by name, runs the audio
 // through the plug-in in blocks and writes the result as a WAV file.
 
-#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
 
 #include <iostream>
 
 #include "common/CommandLine.h"
 #include "common/ParameterSettings.h"
-#include "core/FileReplacement.h"
 #include "core/RegularFile.h"
 #include "core/WalkedPath.h"
 #include "render/PluginRenderer.h"
 #include "render/RenderOptions.h"
+#include "render/WavFile.h"
 
 namespace
 {
@@ -23,58 +22,7 @@ int fail (const juce::String& message)
     return 1;
 }
 
-// What is rendered: the samples with the format the output is written in.
-struct Audio
-{
-    juce::AudioBuffer<float> samples;
-    double sampleRate = 48000.0;
-    int bitsPerSample = 24;
-};
-
-// A WAV file holds at most 4 GiB; the samples it can give fit in one buffer.
-constexpr size_t largestInput = size_t { 1 } << 32;
-
-bool readWav (const juce::File& file, Audio& audio, juce::String& error)
-{
-    // Read once, as a regular file: a pipe or a device that appeared at the path
-    // since it was checked is refused rather than waited on.
-    juce::String why;
-    auto bytes = vorel::RegularFile::read (file, largestInput, &why);
-
-    if (! bytes.has_value())
-    {
-        error = "cannot read " + file.getFullPathName() + ": " + why;
-        return false;
-    }
-
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (
-        wav.createReaderFor (new juce::MemoryInputStream (std::move (*bytes)), true));
-
-    if (reader == nullptr)
-    {
-        error = "cannot read " + file.getFullPathName() + " as a WAV file";
-        return false;
-    }
-
-    if (reader->lengthInSamples > std::numeric_limits<int>::max() || reader->numChannels < 1)
-    {
-        error = file.getFullPathName() + " is empty or too long";
-        return false;
-    }
-
-    const auto length = static_cast<int> (reader->lengthInSamples);
-    audio.samples.setSize (static_cast<int> (reader->numChannels), length);
-    reader->read (&audio.samples, 0, length, 0, true, true);
-    audio.sampleRate = reader->sampleRate;
-
-    // The output keeps the input's sample format, as far as a WAV file can be written.
-    const auto bits = static_cast<int> (reader->bitsPerSample);
-    audio.bitsPerSample = bits == 8 || bits == 16 || bits == 24 || bits == 32 ? bits : 32;
-    return true;
-}
-
-void makeTone (Audio& audio, double seconds)
+void makeTone (RenderAudio& audio, double seconds)
 {
     const auto length = static_cast<int> (audio.sampleRate * seconds);
     audio.samples.setSize (2, length);
@@ -110,42 +58,6 @@ void fitChannels (juce::AudioBuffer<float>& samples, int numChannels)
     }
 }
 
-juce::String describe (const Audio& audio)
-{
-    const auto channels = audio.samples.getNumChannels();
-    return juce::String (channels) + (channels == 1 ? " channel, " : " channels, ") + juce::String (audio.bitsPerSample)
-           + (audio.bitsPerSample == 32 ? "-bit float, " : "-bit, ") + juce::String (audio.sampleRate, 0) + " Hz, "
-           + juce::String (audio.samples.getNumSamples() / audio.sampleRate, 2) + " s";
-}
-
-// The output is replaced whole, as the plug-in saves its files: a link keeps its
-// link and its target gets the render; anything but a file is left alone.
-juce::String writeWav (const juce::File& file, const Audio& audio)
-{
-    juce::MemoryBlock bytes;
-
-    {
-        juce::WavAudioFormat wav;
-        auto stream = std::make_unique<juce::MemoryOutputStream> (bytes, false);
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (stream.get(), audio.sampleRate, static_cast<unsigned int> (audio.samples.getNumChannels()),
-                                 audio.bitsPerSample, {}, 0));
-
-        if (writer == nullptr)
-            return "cannot write a WAV file with " + describe (audio);
-
-        stream.release(); // the writer owns it now
-
-        if (! writer->writeFromAudioSampleBuffer (audio.samples, 0, audio.samples.getNumSamples()))
-            return "writing " + file.getFullPathName() + " failed";
-    }
-
-    if (juce::String why; ! vorel::FileReplacement::replaceWith (file, bytes, &why))
-        return "cannot write " + file.getFullPathName() + ": " + why;
-
-    return {};
-}
-
 // Everything the command line names is checked before anything is loaded or
 // rendered, so that a mistake is reported at once.
 juce::String checkFiles (const RenderOptions& options)
@@ -167,7 +79,7 @@ juce::String checkFiles (const RenderOptions& options)
     if (options.listParameters)
         return {};
 
-    if (const auto refused = CommandLine::checkOutput (options.output, "the output"); refused.isNotEmpty())
+    if (const auto refused = CommandLine::checkOutput (options.output, "the render", CommandLine::Format::wav); refused.isNotEmpty())
         return refused;
 
     if (options.input != juce::File() && vorel::RegularFile::isSameFile (options.input, options.output))
@@ -193,13 +105,18 @@ int run (const juce::StringArray& args)
     if (error = checkFiles (*options); error.isNotEmpty())
         return fail (error);
 
-    Audio audio;
+    RenderAudio audio;
     audio.sampleRate = options->toneRate;
 
     if (options->input != juce::File())
     {
-        if (! readWav (options->input, audio, error))
+        juce::String warning;
+
+        if (! WavFile::read (options->input, audio, error, warning))
             return fail (error);
+
+        if (warning.isNotEmpty())
+            std::cerr << "vexa-render: warning: " << warning << std::endl;
     }
     else
     {
@@ -218,9 +135,19 @@ int run (const juce::StringArray& args)
         return 0;
     }
 
+    // As a host restores a saved project: the settings first, then the preparation.
     for (const auto& setting : options->settings)
-        if (error = ParameterSettings::apply (renderer.getInstance(), setting); error.isNotEmpty())
+    {
+        juce::String note;
+
+        if (error = ParameterSettings::apply (renderer.getInstance(), setting, &note); error.isNotEmpty())
             return fail (error);
+
+        if (note.isNotEmpty())
+            std::cerr << "vexa-render: note: " << note << std::endl;
+    }
+
+    renderer.prepare();
 
     const auto fileChannels = audio.samples.getNumChannels();
     fitChannels (audio.samples, renderer.getNumChannels());
@@ -235,10 +162,10 @@ int run (const juce::StringArray& args)
 
     renderer.process (audio.samples);
 
-    if (error = writeWav (options->output, audio); error.isNotEmpty())
+    if (error = WavFile::write (options->output, audio); error.isNotEmpty())
         return fail (error);
 
-    std::cout << "wrote:      " << options->output.getFullPathName() << " (" << describe (audio) << ")" << std::endl;
+    std::cout << "wrote:      " << options->output.getFullPathName() << " (" << WavFile::describe (audio) << ")" << std::endl;
     return 0;
 }
 } // namespace

@@ -46,6 +46,10 @@ juce::String usage()
            "from 0 to 1, which is the normalised value (\"Mix=0.3\"). --list-parameters\n"
            "lists every parameter with its range and texts.\n"
            "\n"
+           "--output names a PNG file, which is replaced whole (a link to a file: the file\n"
+           "it leads to); a folder, a pipe, a device or a stream such as /dev/stdout is\n"
+           "refused, and so is a name with another format's extension (.jpg, .wav...).\n"
+           "\n"
            "The plug-in reads and writes its settings and presets under the home folder\n"
            "($HOME/Documents/Quillmoor) and may look for news online; scripts/private-home.sh\n"
            "runs a command with a home of its own.\n";
@@ -188,7 +192,7 @@ int run (const juce::StringArray& args)
     }
 
     if (options->output != juce::File())
-        if (error = CommandLine::checkOutput (options->output, "the picture"); error.isNotEmpty())
+        if (error = CommandLine::checkOutput (options->output, "the picture", CommandLine::Format::png); error.isNotEmpty())
             return fail (error);
 
     VexaProcessor processor;
@@ -204,8 +208,15 @@ int run (const juce::StringArray& args)
             return fail (error);
 
     for (const auto& setting : options->settings)
-        if (error = ParameterSettings::apply (processor, setting); error.isNotEmpty())
+    {
+        juce::String note;
+
+        if (error = ParameterSettings::apply (processor, setting, &note); error.isNotEmpty())
             return fail (error);
+
+        if (note.isNotEmpty())
+            std::cerr << "vexa-snapshot: note: " << note << std::endl;
+    }
 
     playOneBlock (processor);
 
