@@ -744,26 +744,39 @@ TEST_F (ToolPaths, TheRenderHasItsSettingsFromTheFirstSample)
 }
 
 // A WAV file cut short of what its header says is rendered as long as it is,
-// with a warning: JUCE's reader pads the missing part with silence.
+// with a warning: JUCE's reader pads the missing part with silence. A header
+// that claims 4 GiB, as one written to a pipe does, makes room for no more
+// than the file holds.
 TEST_F (ToolPaths, ACutShortInputIsRenderedAsLongAsItIsWithAWarning)
 {
     const auto input = folder.getChildFile ("in.wav");
     writeSine (input, 48000);
     juce::MemoryBlock whole;
     ASSERT_TRUE (input.loadFileAsData (whole));
-    // 8 bytes a frame after the header: a tenth of a second and a part frame are left.
-    const auto* bytes = static_cast<const char*> (whole.getData());
+    const auto* bytes = static_cast<char*> (whole.getData());
     const std::string_view tag ("data");
     const auto dataStart = static_cast<size_t> (std::search (bytes, bytes + whole.getSize(), tag.begin(), tag.end()) - bytes) + 8;
-    ASSERT_TRUE (input.replaceWithData (whole.getData(), dataStart + 4800 * 8 + 5));
-    ASSERT_EQ (readWav (input).getNumSamples(), 48000) << "the header should still claim a second";
 
-    const auto run = runTool (VEXA_RENDER_TOOL, renderArguments ({ "--input", "in.wav", "--output", "out.wav" }), folder);
+    struct Case { const char* what; juce::uint32 dataSize; const char* says; };
+    const Case cases[] = {
+        { "cut short", 48000 * 8, "holds 0.10 s; its header says 1.00 s" },
+        { "a header of 4 GiB", 0xfffffff0u, "holds 0.10 s; its header says 11184.81 s" },
+    };
 
-    ASSERT_EQ (run.status, 0) << run.errors;
-    EXPECT_TRUE (run.errors.contains ("warning: the input " + input.getFullPathName() + " holds 0.10 s; its header says 1.00 s"))
-        << run.errors;
-    EXPECT_EQ (readWav (folder.getChildFile ("out.wav")).getNumSamples(), 4800);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        // 8 bytes a frame after the header: a tenth of a second and a part frame are left.
+        juce::MemoryBlock cut (whole.getData(), dataStart + 4800 * 8 + 5);
+        cut.copyFrom (&c.dataSize, static_cast<int> (dataStart) - 4, 4);
+        ASSERT_TRUE (input.replaceWithData (cut.getData(), cut.getSize()));
+
+        const auto run = runTool (VEXA_RENDER_TOOL, renderArguments ({ "--input", "in.wav", "--output", "out.wav" }), folder);
+
+        ASSERT_EQ (run.status, 0) << run.errors;
+        EXPECT_TRUE (run.errors.contains ("warning: the input " + input.getFullPathName() + " " + c.says)) << run.errors;
+        EXPECT_EQ (readWav (folder.getChildFile ("out.wav")).getNumSamples(), 4800);
+    }
 }
 
 // A WAV file the reader does not take is named for what it holds, not called

@@ -123,6 +123,7 @@ bool WavFile::read (const juce::File& file, RenderAudio& audio, juce::String& er
     }
 
     const auto unreadable = whatIsNotRead (*bytes);
+    const auto fileSize = static_cast<juce::int64> (bytes->getSize());
     auto* stream = new CountingStream (std::move (*bytes));
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (stream, true));
@@ -137,23 +138,31 @@ bool WavFile::read (const juce::File& file, RenderAudio& audio, juce::String& er
         return false;
     }
 
-    if (reader->lengthInSamples > std::numeric_limits<int>::max() || reader->numChannels < 1)
+    // A header may claim far more than the file holds (one written to a pipe
+    // claims 4 GiB): room is made for no more frames than its bytes can be.
+    const auto claimed = reader->lengthInSamples;
+    const auto frameBytes = juce::jmax (juce::int64 { 1 }, static_cast<juce::int64> (reader->numChannels * reader->bitsPerSample / 8));
+    const auto room = juce::jmin (claimed, fileSize / frameBytes);
+
+    if (room > std::numeric_limits<int>::max() || reader->numChannels < 1)
     {
         error = file.getFullPathName() + " is empty or too long";
         return false;
     }
 
-    const auto claimed = static_cast<int> (reader->lengthInSamples);
-    audio.samples.setSize (static_cast<int> (reader->numChannels), claimed);
+    audio.samples.setSize (static_cast<int> (reader->numChannels), static_cast<int> (room));
     stream->startCounting();
-    reader->read (&audio.samples, 0, claimed, 0, true, true);
+    reader->read (&audio.samples, 0, static_cast<int> (room), 0, true, true);
     audio.sampleRate = reader->sampleRate;
 
     // Every frame takes the same number of bytes, so the share of the bytes asked
     // for that came is the share of the frames that are there.
-    if (stream->given < stream->asked)
+    const auto held = stream->given < stream->asked
+                          ? static_cast<int> (static_cast<juce::uint64> (room) * stream->given / stream->asked)
+                          : static_cast<int> (room);
+
+    if (held < claimed)
     {
-        const auto held = static_cast<int> (static_cast<juce::uint64> (claimed) * stream->given / stream->asked);
         audio.samples.setSize (audio.samples.getNumChannels(), held, true);
         warning = "the input " + file.getFullPathName() + " holds " + seconds (held, audio.sampleRate) + "; its header says "
                   + seconds (claimed, audio.sampleRate) + " (the file was cut short): only what it holds is rendered";
