@@ -74,6 +74,20 @@ bool takeOwnerAndPermissions (int fd, const struct stat& replaced, const FilePer
     return now.has_value() && now->grantNoMoreThan (permissions);
 }
 
+// Why this process may not write the old file, as the kernel itself judges it
+// (the ACL, a read-only file system and root's leave all counted), asked of
+// the entry the walk reached; empty when it may. A file its user made
+// read-only stays as it is, as cp leaves it.
+juce::String whyNotWritable (const WalkedPath& target)
+{
+    if (::faccessat (target.folder(), target.name().c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0)
+        return {};
+
+    const auto error = errno;
+    const auto readOnly = error == EACCES || error == EPERM || error == EROFS;
+    return juce::String (readOnly ? "it is read-only (" : "it cannot be written (") + systemReason (error) + ")";
+}
+
 // True when the open file holds exactly the bytes.
 bool holdsExactly (int fd, const void* data, size_t numBytes)
 {
@@ -188,6 +202,9 @@ bool FileReplacement::replaceWith (const juce::File& path, const void* data, siz
     const WalkedPath target (path.getFullPathName());
 
     if (const auto refusal = refusalOf (path, target); refusal.isNotEmpty())
+        return failed (why, refusal);
+
+    if (const auto refusal = target.exists() ? whyNotWritable (target) : juce::String(); refusal.isNotEmpty())
         return failed (why, refusal);
 
     const auto permissions = target.exists() ? FilePermissions::ofEntry (target.folder(), target.name(), target.info().st_mode)

@@ -25,7 +25,10 @@ namespace vorel
 // dotfile managers arrange) stays the one the link names, but only a link the
 // kernel's link protection lets this process follow. A path that names anything
 // but a regular file, a link to one or nothing yet (a folder, a pipe, a device,
-// a link that leads nowhere) is left as it is, and the replacement fails.
+// a link that leads nowhere) is left as it is, and the replacement fails. So is
+// a file this process may not write, as the kernel judges it (a file its user
+// made read-only, another user's private file), before anything is made; root,
+// who may write any file, replaces it, as root's cp does.
 class FileReplacement
 {
 public:

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <grp.h>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/mount.h>
@@ -165,7 +166,7 @@ private:
     bool groupsSaved = false;
 };
 
-constexpr uid_t someUser = 12345;
+constexpr uid_t someUser = 12345, otherUser = 34567;
 constexpr gid_t someGroup = 12345, otherGroup = 23456;
 } // namespace
 
@@ -178,6 +179,10 @@ TEST_F (FileReplacementTest, TheNewContentIsNoMoreOpenThanTheOldFileFromItsFirst
 
     for (const mode_t mode : { 0600, 0640, 0604, 0400 })
     {
+        // Only root may replace a file its owner may not write.
+        if ((mode & S_IWUSR) == 0 && geteuid() != 0)
+            continue;
+
         ASSERT_TRUE (makeFile (file, "old secret", mode));
         const SystemCallSpy spy (folder);
         ASSERT_TRUE (FileReplacement::replaceWith (file, "new secret", 10)) << octal (mode);
@@ -219,14 +224,16 @@ TEST_F (FileReplacementTest, ANewFileGetsItsModeFromTheKernel)
 // saved there all the same, and so is a replacement that, left as private as
 // it was made, lets nobody do more than the old file did; saved again, it is
 // replaced again. One that would let its owner write a file that was read-only
-// fails, and says why.
+// (root may replace one), or read one that was write-only, fails, and says why.
 TEST_F (FileReplacementTest, AFileSystemThatRefusesChmodTakesWhatGrantsNoMoreThanBefore)
 {
     const auto fresh = child ("fresh");
     const auto shared = child ("shared");
     const auto readOnly = child ("read-only");
+    const auto writeOnly = child ("write-only");
     ASSERT_TRUE (makeFile (shared, "old", 0644));
     ASSERT_TRUE (makeFile (readOnly, "old", 0444));
+    ASSERT_TRUE (makeFile (writeOnly, "old", 0200));
 
     SystemCallSpy spy (folder);
     spy.failModeChanges (EPERM);
@@ -243,9 +250,16 @@ TEST_F (FileReplacementTest, AFileSystemThatRefusesChmodTakesWhatGrantsNoMoreTha
         EXPECT_EQ (octal (modeOf (shared)), octal (0600));
     }
 
+    const auto refusedPermissions = "cannot take the old one's permissions (" + reasonFor (EPERM);
     EXPECT_FALSE (FileReplacement::replaceWith (readOnly, "new", 3, &why));
-    EXPECT_TRUE (why.contains ("cannot take the old one's permissions (" + reasonFor (EPERM))) << why;
+    EXPECT_TRUE (why.contains (geteuid() == 0 ? refusedPermissions : "it is read-only (" + reasonFor (EACCES))) << why;
     EXPECT_EQ (textOf (readOnly), "old");
+
+    EXPECT_FALSE (FileReplacement::replaceWith (writeOnly, "new", 3, &why));
+    EXPECT_TRUE (why.contains (refusedPermissions)) << why;
+    EXPECT_EQ (octal (modeOf (writeOnly)), octal (0200));
+    ::chmod (writeOnly.getFullPathName().toRawUTF8(), 0600);
+    EXPECT_EQ (textOf (writeOnly), "old");
     EXPECT_TRUE (leftovers().isEmpty()) << leftovers().joinIntoString (", ");
 }
 
@@ -369,6 +383,8 @@ TEST_F (FileReplacementTest, RootSavingAUsersFileKeepsItTheUsersFromTheFirstByte
 // A user who may not give the new file the old one's owner or group keeps the
 // permissions the old file gave them to whoever they were given: the user's own
 // group never gains what another group had, and no set-id bit goes to the user.
+// (The user may write each old file: root's, which others may write, or which
+// the user's group may.)
 TEST_F (FileReplacementTest, PermissionsOfAnOwnerOrGroupThatCannotBeKeptAreNotPassedOn)
 {
     if (geteuid() != 0)
@@ -376,9 +392,9 @@ TEST_F (FileReplacementTest, PermissionsOfAnOwnerOrGroupThatCannotBeKeptAreNotPa
 
     struct Case { const char* name; gid_t group; mode_t mode; gid_t groupAfter; mode_t modeAfter; };
     const Case cases[] = {
-        { "a group the user is not in", otherGroup, 0640, someGroup, 0600 },
+        { "a group the user is not in", otherGroup, 0646, someGroup, 0606 },
         { "the user's own group", someGroup, 0660, someGroup, 0660 },
-        { "set-id bits of others", otherGroup, 06750, someGroup, 0700 },
+        { "set-id bits of others", otherGroup, 06756, someGroup, 0706 },
     };
 
     ASSERT_EQ (::chown (folder.getFullPathName().toRawUTF8(), someUser, someGroup), 0);
@@ -409,6 +425,91 @@ TEST_F (FileReplacementTest, PermissionsOfAnOwnerOrGroupThatCannotBeKeptAreNotPa
         EXPECT_EQ (after.st_gid, c.groupAfter) << c.name;
         EXPECT_EQ (octal (after.st_mode & 07777), octal (c.modeAfter)) << c.name;
     }
+}
+
+// A file the writer may not write is left as it is, as cp leaves it, before
+// anything is made: the kernel's own check says so, the ACL counted. The writer
+// is the user running the test, or as root another user, since root may write
+// any file: root replaces a read-only file as root's cp does.
+TEST_F (FileReplacementTest, AFileTheWriterMayNotWriteIsLeftAsItIs)
+{
+    using testing_helpers::aclAttribute, testing_helpers::aclOwner, testing_helpers::aclUser, testing_helpers::aclGroup,
+        testing_helpers::aclMask, testing_helpers::aclOthers;
+    const auto asRoot = geteuid() == 0;
+    const auto writer = asRoot ? someUser : geteuid();
+    const auto grant = aclAttribute ({ { aclOwner, 6 }, { aclUser, 6, writer }, { aclGroup, 4 }, { aclMask, 6 }, { aclOthers, 4 } });
+    const auto readOnly = "it is read-only (" + reasonFor (EACCES) + ")";
+
+    if (asRoot)
+    {
+        ASSERT_EQ (::chown (folder.getFullPathName().toRawUTF8(), someUser, someGroup), 0);
+    }
+
+    struct Case { const char* what; mode_t mode; bool others; bool granted; bool throughLink; const char* refusal; mode_t modeAfter; };
+    const Case cases[] = {
+        { "the writer's read-only file", 0444, false, false, false, "read-only", 0444 },
+        { "a link to the writer's read-only file", 0444, false, false, true, "read-only", 0444 },
+        { "the writer's file", 0644, false, false, false, nullptr, 0644 },
+        { "another user's private file", 0600, true, false, false, "read-only", 0600 },
+        { "another user's file an ACL lets the writer write", 0644, true, true, false, nullptr, 0604 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+
+        if (c.others && ! asRoot)
+            continue;
+
+        const auto file = child ("master.wav");
+        const auto path = c.throughLink ? child ("link.wav") : file;
+        file.deleteFile();
+        ASSERT_TRUE (makeFile (file, "old", c.mode));
+        ASSERT_TRUE (! asRoot || ::chown (file.getFullPathName().toRawUTF8(), c.others ? otherUser : someUser,
+                                          c.others ? otherGroup : someGroup) == 0);
+        ASSERT_TRUE (! c.throughLink || path.isSymbolicLink() || ::symlink ("master.wav", path.getFullPathName().toRawUTF8()) == 0);
+
+        if (c.granted && ::setxattr (file.getFullPathName().toRawUTF8(), "system.posix_acl_access", grant.data(), grant.size(), 0) != 0)
+            continue; // this file system keeps no ACLs
+
+        const auto modeBefore = modeOf (file);
+        const SystemCallSpy spy (folder);
+        juce::String why;
+        bool saved = false;
+        {
+            std::optional<ActingAs> user;
+
+            if (asRoot)
+            {
+                user.emplace (someUser, someGroup);
+                ASSERT_TRUE (user->acting);
+            }
+
+            saved = FileReplacement::replaceWith (path, "new", 3, &why);
+        }
+
+        EXPECT_EQ (saved, c.refusal == nullptr) << why;
+        EXPECT_EQ (why, c.refusal != nullptr ? readOnly : juce::String());
+        EXPECT_EQ (textOf (file), c.refusal != nullptr ? "old" : "new");
+        EXPECT_EQ (octal (modeOf (file)), octal (c.refusal != nullptr ? modeBefore : c.modeAfter));
+        EXPECT_TRUE (! c.throughLink || path.isSymbolicLink());
+        EXPECT_TRUE (leftovers().isEmpty()) << leftovers().joinIntoString (", ");
+
+        if (c.refusal != nullptr)
+        {
+            EXPECT_TRUE (spy.events().empty()) << "something was made\n" << SystemCallSpy::describe (spy.events());
+        }
+    }
+
+    if (! asRoot)
+        return;
+
+    const auto file = child ("root's.wav");
+    ASSERT_TRUE (makeFile (file, "old", 0444));
+    juce::String why;
+    EXPECT_TRUE (FileReplacement::replaceWith (file, "new", 3, &why)) << why;
+    EXPECT_EQ (textOf (file), "new");
+    EXPECT_EQ (octal (modeOf (file)), "444");
 }
 
 // A crash or a power cut after a save leaves the old file or the new one whole:
