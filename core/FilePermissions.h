@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace vorel
@@ -17,10 +18,10 @@ class FilePermissions
 {
 public:
     // Those of the file open at fd; of the entry name in the open folder (a
-    // link there is not followed), whose mode is given. Nothing, with errno set,
-    // when they cannot be read.
+    // link there is not followed), whose status is given. Nothing, with errno
+    // set, when they cannot be read.
     static std::optional<FilePermissions> ofOpenFile (int fd);
-    static std::optional<FilePermissions> ofEntry (int folder, const std::string& name, mode_t mode);
+    static std::optional<FilePermissions> ofEntry (int folder, const std::string& name, const struct stat& info);
 
     // Gives the open file this ACL, or takes away any it has (one it took from
     // its folder's default ACL) where there is none here. False, with errno set,

@@ -207,7 +207,7 @@ bool FileReplacement::replaceWith (const juce::File& path, const void* data, siz
     if (const auto refusal = target.exists() ? whyNotWritable (target) : juce::String(); refusal.isNotEmpty())
         return failed (why, refusal);
 
-    const auto permissions = target.exists() ? FilePermissions::ofEntry (target.folder(), target.name(), target.info().st_mode)
+    const auto permissions = target.exists() ? FilePermissions::ofEntry (target.folder(), target.name(), target.info())
                                              : std::nullopt;
 
     if (target.exists() && ! permissions.has_value())

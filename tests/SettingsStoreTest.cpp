@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <limits>
 #include <map>
 #include <string>
@@ -1334,6 +1335,55 @@ TEST_F (SettingsStoreTest, SettingsAreSavedWhereTheFileSystemRefusesChmod)
             EXPECT_TRUE (file.store (store, which));
             EXPECT_TRUE (file.path (store).loadFileAsString().contains (juce::String (file.key) + "=\"" + file.stored[which] + "\""))
                 << file.path (store).loadFileAsString();
+        }
+    }
+}
+
+// Without /proc (a chroot, a sandbox) the old file's ACL is read through the
+// file itself: settings are saved, saved again, and keep the ACL the file had.
+TEST_F (SettingsStoreTest, SettingsAreSavedAndKeepTheirAccessListWithoutProc)
+{
+    using testing_helpers::aclAttribute, testing_helpers::aclOwner, testing_helpers::aclUser, testing_helpers::aclGroup,
+        testing_helpers::aclMask, testing_helpers::aclOthers;
+    const auto shared = aclAttribute ({ { aclOwner, 6 }, { aclUser, 6, 12345 }, { aclGroup, 4 }, { aclMask, 6 }, { aclOthers, 0 } });
+
+    const auto accessListOf = [] (const juce::File& file)
+    {
+        char value[256];
+        const auto size = getxattr (file.getFullPathName().toRawUTF8(), "system.posix_acl_access", value, sizeof (value));
+        return size < 0 ? std::string() : std::string (value, static_cast<size_t> (size));
+    };
+
+    const auto folder = SettingsStore().getSettingsFolder();
+    ASSERT_TRUE (folder.isDirectory());
+    testing_helpers::SystemCallSpy spy (folder);
+    spy.hideProc();
+
+    for (const auto& file : bothSettingsFiles())
+    {
+        std::string listBefore;
+
+        for (const int which : { 0, 1 })
+        {
+            SCOPED_TRACE (std::string (file.what) + (which == 0 ? ", first save" : ", second save"));
+            SettingsStore store;
+            EXPECT_TRUE (file.store (store, which));
+            const auto path = file.path (store);
+            EXPECT_TRUE (path.loadFileAsString().contains (juce::String (file.key) + "=\"" + file.stored[which] + "\""))
+                << path.loadFileAsString();
+
+            if (which == 0)
+            {
+                if (setxattr (path.getFullPathName().toRawUTF8(), "system.posix_acl_access", shared.data(), shared.size(), 0) != 0)
+                    GTEST_SKIP() << "this file system keeps no ACLs";
+
+                listBefore = accessListOf (path);
+            }
+            else
+            {
+                EXPECT_EQ (accessListOf (path), listBefore);
+                EXPECT_FALSE (listBefore.empty());
+            }
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -28,6 +29,7 @@ struct SystemCallSpy::State
     std::set<std::pair<dev_t, ino_t>> written;
     int flushError = 0;
     int modeChangeError = 0;
+    bool procHidden = false;
     bool searchesRefused = false;
     bool entryKindsHidden = false;
     std::string takenPath;
@@ -113,7 +115,7 @@ Function next (std::atomic<void*>& slot, const char* name)
 }
 
 std::atomic<void*> nextWrite, nextFsync, nextFdatasync, nextRename, nextRenameat, nextUnlink, nextUnlinkat, nextRemove,
-    nextOpen, nextOpenat, nextFchmod, nextFstatat, nextFstatat64, nextGetdents64;
+    nextOpen, nextOpenat, nextFchmod, nextFstatat, nextFstatat64, nextGetdents64, nextGetxattr, nextLgetxattr;
 
 std::string pathOf (int fd)
 {
@@ -200,6 +202,18 @@ int modeChangeErrorFor (State& state, int fd)
 
     const std::scoped_lock hold (state.lock);
     return state.modeChangeError;
+}
+
+// True when this reads by a path under /proc while the spy hides it.
+bool hidesProc (const char* path)
+{
+    const Visit visit;
+
+    if (visit.state == nullptr || path == nullptr || std::strncmp (path, "/proc/", 6) != 0)
+        return false;
+
+    const std::scoped_lock hold (visit.state->lock);
+    return visit.state->procHidden;
 }
 
 // True when this looks a name up in the folder while its searches are refused.
@@ -359,6 +373,12 @@ void SystemCallSpy::failModeChanges (int error)
 {
     const std::scoped_lock hold (state->lock);
     state->modeChangeError = error;
+}
+
+void SystemCallSpy::hideProc()
+{
+    const std::scoped_lock hold (state->lock);
+    state->procHidden = true;
 }
 
 void SystemCallSpy::refuseSearches()
@@ -535,6 +555,28 @@ extern "C" int fchmod (int fd, mode_t mode) noexcept
     }
 
     return testing_helpers::next<int (*) (int, mode_t)> (testing_helpers::nextFchmod, "fchmod") (fd, mode);
+}
+
+extern "C" ssize_t getxattr (const char* path, const char* name, void* value, size_t size) noexcept
+{
+    if (testing_helpers::hidesProc (path))
+    {
+        errno = ENOENT;
+        return -1;
+    }
+
+    return testing_helpers::next<ssize_t (*) (const char*, const char*, void*, size_t)> (testing_helpers::nextGetxattr, "getxattr") (path, name, value, size);
+}
+
+extern "C" ssize_t lgetxattr (const char* path, const char* name, void* value, size_t size) noexcept
+{
+    if (testing_helpers::hidesProc (path))
+    {
+        errno = ENOENT;
+        return -1;
+    }
+
+    return testing_helpers::next<ssize_t (*) (const char*, const char*, void*, size_t)> (testing_helpers::nextLgetxattr, "lgetxattr") (path, name, value, size);
 }
 
 extern "C" int fstatat (int folder, const char* path, struct stat* info, int flags) noexcept

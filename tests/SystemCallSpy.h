@@ -15,7 +15,7 @@ namespace testing_helpers
 //
 // The test executable itself defines write, fsync, fdatasync, rename, renameat,
 // unlink, unlinkat, remove, open, openat, fchmod, fstatat (with its 64-bit
-// twin) and getdents64, so the code under test,
+// twin), getdents64, getxattr and lgetxattr, so the code under test,
 // linked into it, calls these first; each hands the call on to the next
 // definition (a sanitizer's, then the C library's). Calls for anything outside
 // the folder, from any thread, pass straight through, and while no spy exists
@@ -58,6 +58,11 @@ public:
     // From now on, changing the mode of a file in the folder fails with this
     // error, as on a file system that refuses chmod (some FUSE mounts).
     void failModeChanges (int error);
+
+    // From now on, there is no /proc for reads of attributes by path
+    // (getxattr, lgetxattr): a path under /proc names nothing (ENOENT), as in a
+    // chroot or a sandbox that has none.
+    void hideProc();
 
     // From now on, the folder itself may be read but not searched: looking up
     // any name in it, "." too, fails with EACCES (fstatat and openat from a
