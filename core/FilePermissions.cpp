@@ -96,8 +96,8 @@ std::optional<std::string> readAccessList (Read&& read)
 }
 } // namespace
 
-FilePermissions::FilePermissions (mode_t modeToUse, std::string accessListToUse)
-    : mode (modeToUse & 07777), accessList (std::move (accessListToUse))
+FilePermissions::FilePermissions (const struct stat& info, std::string accessListToUse)
+    : mode (info.st_mode & 07777), owner (info.st_uid), group (info.st_gid), accessList (std::move (accessListToUse))
 {
 }
 
@@ -113,7 +113,7 @@ std::optional<FilePermissions> FilePermissions::ofOpenFile (int fd)
     if (! list.has_value())
         return std::nullopt;
 
-    return FilePermissions (info.st_mode, *list);
+    return FilePermissions (info, *list);
 }
 
 std::optional<FilePermissions> FilePermissions::ofEntry (int folder, const std::string& name, const struct stat& info)
@@ -130,7 +130,7 @@ std::optional<FilePermissions> FilePermissions::ofEntry (int folder, const std::
     }
 
     if (const auto list = readAccessList ([&path] (char* into, size_t size) { return ::lgetxattr (path, accessListName, into, size); }))
-        return FilePermissions (info.st_mode, *list);
+        return FilePermissions (info, *list);
 
     if (errno != ENOENT)
         return std::nullopt;
@@ -161,7 +161,34 @@ std::optional<FilePermissions> FilePermissions::ofEntry (int folder, const std::
     if (! list.has_value())
         return std::nullopt;
 
-    return FilePermissions (info.st_mode, *list);
+    return FilePermissions (info, *list);
+}
+
+FilePermissions FilePermissions::withNothingForItsGroupClass() const
+{
+    auto emptied = *this;
+    emptied.mode &= ~static_cast<mode_t> (S_IRWXG);
+
+    const auto entries = entriesOf (accessList);
+
+    if (! entries.has_value() || entries->empty())
+        return emptied;
+
+    // The mask bounds every entry of the group class; an ACL has one wherever
+    // it names users or groups, and the group entry is the class where not.
+    const auto hasMask = std::any_of (entries->begin(), entries->end(), [] (const Entry& e) { return e.tag == maskTag; });
+    const uint16_t emptiedTag = hasMask ? maskTag : groupTag;
+
+    for (size_t at = headerSize; at + entrySize <= emptied.accessList.size(); at += entrySize)
+    {
+        uint16_t tag = 0;
+        std::memcpy (&tag, emptied.accessList.data() + at, 2);
+
+        if (le16toh (tag) == emptiedTag)
+            std::memset (emptied.accessList.data() + at + 2, 0, 2);
+    }
+
+    return emptied;
 }
 
 bool FilePermissions::giveAccessListTo (int fd) const
@@ -180,12 +207,28 @@ bool FilePermissions::grantNoMoreThan (const FilePermissions& other) const
     if (! entries.has_value() || ! otherEntries.has_value())
         return false;
 
-    if (mode == other.mode && *entries == *otherEntries)
+    // A set-id bit runs the file as its owner or group: for another one, it is
+    // a right the old file never gave.
+    auto setIdsGiven = other.mode & 07000;
+
+    if (owner != other.owner)
+        setIdsGiven &= ~static_cast<mode_t> (S_ISUID);
+
+    if (group != other.group)
+        setIdsGiven &= ~static_cast<mode_t> (S_ISGID);
+
+    if ((mode & 07000 & ~setIdsGiven) != 0)
+        return false;
+
+    // The group class's share is the group's: held by another group, it goes
+    // to people the old file never gave it to. A new owner (the writer, who may
+    // write the old file) takes the old owner's share, as where chmod works.
+    if (group == other.group && mode == other.mode && *entries == *otherEntries)
         return true;
 
-    const auto owner = (mode >> 6) & 7, otherOwner = (other.mode >> 6) & 7;
+    const auto ownerBits = (mode >> 6) & 7, otherOwnerBits = (other.mode >> 6) & 7;
 
-    if ((owner & ~otherOwner) != 0 || (mode & 07000 & ~other.mode) != 0 || (mode & 07) != 0)
+    if ((ownerBits & ~otherOwnerBits) != 0 || (mode & 07) != 0)
         return false;
 
     // The group bits are the mask where there is an ACL: what its group entries
@@ -199,9 +242,10 @@ bool FilePermissions::grantNoMoreThan (const FilePermissions& other) const
     const auto mask = std::find_if (entries->begin(), entries->end(), [] (const Entry& e) { return e.tag == maskTag; });
     const uint16_t most = mask != entries->end() ? mask->permissions : 7;
 
-    return std::none_of (entries->begin(), entries->end(), [most] (const Entry& e)
+    // A named user who owns the file gets the owner's share, not the entry's.
+    return std::none_of (entries->begin(), entries->end(), [most, fileOwner = owner] (const Entry& e)
     {
-        const auto isGroupClass = e.tag == userTag || e.tag == groupTag || e.tag == namedGroupTag;
+        const auto isGroupClass = (e.tag == userTag && e.id != fileOwner) || e.tag == groupTag || e.tag == namedGroupTag;
         return isGroupClass && (e.permissions & most) != 0;
     });
 }

@@ -45,7 +45,8 @@ bool failed (juce::String* why, const juce::String& reason)
 // its ACL and mode; the set-id bits and the permissions of an owner or group
 // that could not be kept are not handed to whoever has the file instead. Where
 // the file system refuses the ACL or the mode, the new file stays as private as
-// it was made, and goes on only if that lets nobody do more than before.
+// it was made, and goes on only if that lets nobody do more than before, the
+// owner and group it has now counted, whatever the change of owner said.
 bool takeOwnerAndPermissions (int fd, const struct stat& replaced, const FilePermissions& permissions)
 {
     auto mode = replaced.st_mode & 07777;
@@ -65,7 +66,11 @@ bool takeOwnerAndPermissions (int fd, const struct stat& replaced, const FilePer
 
     // The ACL first: giving one sets the mode's permission bits from it, and
     // the mode then sets its mask as it does the group bits of a file without.
-    if (permissions.giveAccessListTo (fd) && ::fchmod (fd, mode) == 0)
+    // For a group not kept the ACL comes with that mask already empty, so a file
+    // system that keeps ACLs but refuses a change of mode gives it nothing too.
+    const auto given = groupKept ? permissions : permissions.withNothingForItsGroupClass();
+
+    if (given.giveAccessListTo (fd) && ::fchmod (fd, mode) == 0)
         return true;
 
     const auto error = errno;

@@ -168,6 +168,13 @@ private:
 
 constexpr uid_t someUser = 12345, otherUser = 34567;
 constexpr gid_t someGroup = 12345, otherGroup = 23456;
+
+std::string accessListOf (const juce::File& file)
+{
+    char value[256];
+    const auto size = ::getxattr (file.getFullPathName().toRawUTF8(), "system.posix_acl_access", value, sizeof (value));
+    return size < 0 ? std::string() : std::string (value, static_cast<size_t> (size));
+}
 } // namespace
 
 // A save must not let anyone read the new content whom the old file kept out,
@@ -275,13 +282,6 @@ TEST_F (FileReplacementTest, AReplacementKeepsTheOldFilesAccessList)
         testing_helpers::aclMask, testing_helpers::aclOthers;
     const auto named = aclAttribute ({ { aclOwner, 6 }, { aclUser, 6, someUser }, { aclGroup, 4 }, { aclMask, 6 }, { aclOthers, 0 } });
     const auto folderDefault = aclAttribute ({ { aclOwner, 7 }, { aclUser, 7, someUser }, { aclGroup, 5 }, { aclMask, 7 }, { aclOthers, 0 } });
-
-    const auto accessListOf = [] (const juce::File& file)
-    {
-        char value[256];
-        const auto size = ::getxattr (file.getFullPathName().toRawUTF8(), "system.posix_acl_access", value, sizeof (value));
-        return size < 0 ? std::string() : std::string (value, static_cast<size_t> (size));
-    };
 
     struct Case { const char* what; bool fileAcl, folderAcl, chmodRefused; };
     const Case cases[] = {
@@ -510,6 +510,75 @@ TEST_F (FileReplacementTest, AFileTheWriterMayNotWriteIsLeftAsItIs)
     EXPECT_TRUE (FileReplacement::replaceWith (file, "new", 3, &why)) << why;
     EXPECT_EQ (textOf (file), "new");
     EXPECT_EQ (octal (modeOf (file)), "444");
+}
+
+// On a file system that refuses chmod but keeps ACLs, a writer who cannot give
+// the new file the old one's owner and group does not hand the old group's
+// share to the group the new file has: it gets nothing, as where chmod works.
+// Where the change of owner says it kept the group but did not, the new file's
+// own group is what counts, and the old file stays.
+TEST_F (FileReplacementTest, AGroupThatCannotBeKeptGetsNothingWhereChmodIsRefused)
+{
+    using testing_helpers::aclAttribute, testing_helpers::aclOwner, testing_helpers::aclUser, testing_helpers::aclGroup,
+        testing_helpers::aclMask, testing_helpers::aclOthers;
+
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a file of another user's group needs root";
+
+    // The old file's owner lets the writer (root, here) write it.
+    const auto shared = aclAttribute ({ { aclOwner, 6 }, { aclUser, 6, 0 }, { aclGroup, 4 }, { aclMask, 6 }, { aclOthers, 0 } });
+
+    struct Case { const char* what; bool refused; bool saved; };
+    const Case cases[] = {
+        { "the owner and the group refused", true, true },
+        { "the owner given, the group kept as it was", false, false },
+    };
+
+    const auto file = child ("master.wav");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        file.deleteFile();
+        ASSERT_TRUE (makeFile (file, "old", 0640));
+        ASSERT_EQ (::chown (file.getFullPathName().toRawUTF8(), someUser, otherGroup), 0);
+
+        if (::setxattr (file.getFullPathName().toRawUTF8(), "system.posix_acl_access", shared.data(), shared.size(), 0) != 0)
+            GTEST_SKIP() << "this file system keeps no ACLs";
+
+        const auto before = statOf (file);
+        const auto listBefore = accessListOf (file);
+
+        SystemCallSpy spy (folder);
+        spy.failModeChanges (EPERM);
+
+        if (c.refused)
+            spy.failOwnerChanges (EPERM);
+        else
+            spy.keepGroupsInOwnerChanges();
+
+        juce::String why;
+        const auto saved = FileReplacement::replaceWith (file, "new", 3, &why);
+        const auto after = statOf (file);
+
+        EXPECT_EQ (saved, c.saved) << why;
+        EXPECT_TRUE (leftovers().isEmpty()) << leftovers().joinIntoString (", ");
+
+        if (saved)
+        {
+            ASSERT_NE (after.st_gid, otherGroup);
+            EXPECT_EQ (octal (after.st_mode & 070), "0") << "the group " << after.st_gid << " may use the file: "
+                                                         << octal (after.st_mode & 07777);
+            EXPECT_EQ (textOf (file), "new");
+            continue;
+        }
+
+        EXPECT_TRUE (why.contains ("cannot take the old one's permissions (" + reasonFor (EPERM))) << why;
+        EXPECT_EQ (textOf (file), "old");
+        EXPECT_EQ (after.st_gid, before.st_gid);
+        EXPECT_EQ (octal (after.st_mode & 07777), octal (before.st_mode & 07777));
+        EXPECT_EQ (accessListOf (file), listBefore);
+    }
 }
 
 // A crash or a power cut after a save leaves the old file or the new one whole:

@@ -29,6 +29,8 @@ struct SystemCallSpy::State
     std::set<std::pair<dev_t, ino_t>> written;
     int flushError = 0;
     int modeChangeError = 0;
+    int ownerChangeError = 0;
+    bool groupsKeptInOwnerChanges = false;
     bool procHidden = false;
     bool searchesRefused = false;
     bool entryKindsHidden = false;
@@ -115,7 +117,7 @@ Function next (std::atomic<void*>& slot, const char* name)
 }
 
 std::atomic<void*> nextWrite, nextFsync, nextFdatasync, nextRename, nextRenameat, nextUnlink, nextUnlinkat, nextRemove,
-    nextOpen, nextOpenat, nextFchmod, nextFstatat, nextFstatat64, nextGetdents64, nextGetxattr, nextLgetxattr;
+    nextOpen, nextOpenat, nextFchmod, nextFchown, nextFstatat, nextFstatat64, nextGetdents64, nextGetxattr, nextLgetxattr;
 
 std::string pathOf (int fd)
 {
@@ -202,6 +204,22 @@ int modeChangeErrorFor (State& state, int fd)
 
     const std::scoped_lock hold (state.lock);
     return state.modeChangeError;
+}
+
+// How a change of owner of a file is to go.
+struct OwnerChange
+{
+    int error = 0;          // fails with this, when not 0
+    bool groupKept = false; // changes the owner only, and says it changed both
+};
+
+OwnerChange ownerChangeFor (State& state, int fd)
+{
+    if (! isInside (state, pathOf (fd)))
+        return {};
+
+    const std::scoped_lock hold (state.lock);
+    return { state.ownerChangeError, state.groupsKeptInOwnerChanges };
 }
 
 // True when this reads by a path under /proc while the spy hides it.
@@ -373,6 +391,18 @@ void SystemCallSpy::failModeChanges (int error)
 {
     const std::scoped_lock hold (state->lock);
     state->modeChangeError = error;
+}
+
+void SystemCallSpy::failOwnerChanges (int error)
+{
+    const std::scoped_lock hold (state->lock);
+    state->ownerChangeError = error;
+}
+
+void SystemCallSpy::keepGroupsInOwnerChanges()
+{
+    const std::scoped_lock hold (state->lock);
+    state->groupsKeptInOwnerChanges = true;
 }
 
 void SystemCallSpy::hideProc()
@@ -555,6 +585,25 @@ extern "C" int fchmod (int fd, mode_t mode) noexcept
     }
 
     return testing_helpers::next<int (*) (int, mode_t)> (testing_helpers::nextFchmod, "fchmod") (fd, mode);
+}
+
+extern "C" int fchown (int fd, uid_t owner, gid_t group) noexcept
+{
+    testing_helpers::OwnerChange change;
+
+    if (const Visit visit; visit.state != nullptr)
+        change = testing_helpers::ownerChangeFor (*visit.state, fd);
+
+    if (change.error != 0)
+    {
+        errno = change.error;
+        return -1;
+    }
+
+    if (change.groupKept)
+        group = static_cast<gid_t> (-1);
+
+    return testing_helpers::next<int (*) (int, uid_t, gid_t)> (testing_helpers::nextFchown, "fchown") (fd, owner, group);
 }
 
 extern "C" ssize_t getxattr (const char* path, const char* name, void* value, size_t size) noexcept

@@ -14,8 +14,8 @@ namespace testing_helpers
 // and can make the system answer otherwise, while it exists (one at a time).
 //
 // The test executable itself defines write, fsync, fdatasync, rename, renameat,
-// unlink, unlinkat, remove, open, openat, fchmod, fstatat (with its 64-bit
-// twin), getdents64, getxattr and lgetxattr, so the code under test,
+// unlink, unlinkat, remove, open, openat, fchmod, fchown, fstatat (with its
+// 64-bit twin), getdents64, getxattr and lgetxattr, so the code under test,
 // linked into it, calls these first; each hands the call on to the next
 // definition (a sanitizer's, then the C library's). Calls for anything outside
 // the folder, from any thread, pass straight through, and while no spy exists
@@ -58,6 +58,16 @@ public:
     // From now on, changing the mode of a file in the folder fails with this
     // error, as on a file system that refuses chmod (some FUSE mounts).
     void failModeChanges (int error);
+
+    // From now on, changing the owner or group of a file in the folder fails
+    // with this error, as for a user who may not give a file away, or on a
+    // file system that refuses chown.
+    void failOwnerChanges (int error);
+
+    // From now on, a change of owner and group of a file in the folder changes
+    // its owner only, and says it changed both, as some file systems that map
+    // owners and groups do.
+    void keepGroupsInOwnerChanges();
 
     // From now on, there is no /proc for reads of attributes by path
     // (getxattr, lgetxattr): a path under /proc names nothing (ENOENT), as in a
