@@ -287,9 +287,13 @@ juce::String ProcessorState::savePresetFile (const juce::String& path) const
     juce::MemoryOutputStream text;
     xml->writeTo (text);
 
-    if (! hasPresetMarker (text.getData(), text.getDataSize())
-        || ! vorel::FileReplacement::replaceWith (target, text.getData(), text.getDataSize()))
+    if (! hasPresetMarker (text.getData(), text.getDataSize()))
         return getSaveErrorText();
+
+    // The system's reason goes with it: a file its user made read-only is left as
+    // it is, and only the reason tells the user why.
+    if (juce::String why; ! vorel::FileReplacement::replaceWith (target, text.getData(), text.getDataSize(), &why))
+        return getSaveErrorText() + (why.isNotEmpty() ? ": " + why : juce::String());
 
     return {};
 }

@@ -49,8 +49,10 @@ public:
     // The same for a preset file's bytes, read by whoever had the file.
     bool loadPresetData (const void* data, size_t numBytes);
 
-    // Empty on success, otherwise a text for the editor to show. An existing file
-    // is only replaced by a complete new one.
+    // Empty on success, otherwise a text for the editor to show, with the
+    // system's reason where the file could not be written ("it is read-only
+    // (permission denied)"). An existing file is only replaced by a complete new
+    // one, and one this process may not write is left as it is.
     juce::String savePresetFile (const juce::String& path) const;
 
     // Applies the Init preset of the presets folder, whose values then become the

@@ -133,39 +133,6 @@ protected:
     mode_t previousUmask = 022;
 };
 
-// As root, the effective user and group of the whole process for a while,
-// with no other group; root again afterwards, whatever the test did.
-class ActingAs
-{
-public:
-    ActingAs (uid_t user, gid_t group)
-    {
-        const auto count = ::getgroups (0, nullptr);
-        groups.resize (static_cast<size_t> (juce::jmax (0, count)));
-        groupsSaved = count >= 0 && ::getgroups (count, groups.data()) == count;
-        acting = groupsSaved && ::setgroups (0, nullptr) == 0 && ::setegid (group) == 0 && ::seteuid (user) == 0;
-    }
-
-    ~ActingAs()
-    {
-        [[maybe_unused]] const auto user = ::seteuid (0);
-        [[maybe_unused]] const auto group = ::setegid (formerGroup);
-
-        if (groupsSaved)
-            ::setgroups (groups.size(), groups.data());
-    }
-
-    ActingAs (const ActingAs&) = delete;
-    ActingAs& operator= (const ActingAs&) = delete;
-
-    bool acting = false;
-
-private:
-    const gid_t formerGroup = ::getegid();
-    std::vector<gid_t> groups;
-    bool groupsSaved = false;
-};
-
 constexpr uid_t someUser = 12345, otherUser = 34567;
 constexpr gid_t someGroup = 12345, otherGroup = 23456;
 
@@ -409,7 +376,7 @@ TEST_F (FileReplacementTest, PermissionsOfAnOwnerOrGroupThatCannotBeKeptAreNotPa
         const SystemCallSpy spy (folder);
         bool saved = false;
         {
-            const ActingAs user (someUser, someGroup);
+            const testing_helpers::ActingAs user (someUser, someGroup);
             ASSERT_TRUE (user.acting);
             saved = FileReplacement::replaceWith (file, "the user's", 10);
         }
@@ -477,7 +444,7 @@ TEST_F (FileReplacementTest, AFileTheWriterMayNotWriteIsLeftAsItIs)
         juce::String why;
         bool saved = false;
         {
-            std::optional<ActingAs> user;
+            std::optional<testing_helpers::ActingAs> user;
 
             if (asRoot)
             {

@@ -524,7 +524,9 @@ TEST_F (ProcessorStateTest, SaveReportsFailureAndKeepsTheOldFile)
     setrlimit (RLIMIT_FSIZE, &previous);
     std::signal (SIGXFSZ, oldHandler);
 
-    EXPECT_EQ (result, ProcessorState::getSaveErrorText());
+    // The message gives the system's reason after the save error text.
+    EXPECT_TRUE (result.startsWith (ProcessorState::getSaveErrorText() + ": ")) << result;
+    EXPECT_TRUE (result.contains ("too large")) << result;
     EXPECT_EQ (file.loadFileAsString(), oldText);
     EXPECT_EQ (presetsFolder().getNumberOfChildFiles (juce::File::findFiles, "*"), 2) << "no temporary file left";
 }
@@ -1421,4 +1423,40 @@ TEST_F (ProcessorStateTest, StateSavedWhileTheEditorWritesNamesHoldsWholeTexts)
     EXPECT_FALSE (processor->isParameterLocked ("Input"));
     EXPECT_EQ (processor->setParameterLockNames ({ "Input" }), before + 2);
     EXPECT_EQ (processor->getParameterLockText(), "Input");
+}
+
+// A preset file its user made read-only is left as it is, as cp leaves it, and
+// the editor's message says why the save failed in the system's words. As root,
+// who may write anything, the save acts as another user.
+TEST_F (ProcessorStateTest, AReadOnlyPresetIsLeftAsItIsAndTheMessageSaysWhy)
+{
+    const auto folder = juce::File::createTempFile ("vexa-read-only-preset");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto preset = folder.getChildFile ("Kept.qmp");
+    ASSERT_TRUE (preset.replaceWithText ("the user's own preset"));
+    ASSERT_EQ (chmod (preset.getFullPathName().toRawUTF8(), 0444), 0);
+
+    const auto asRoot = geteuid() == 0;
+    const uid_t user = testing_helpers::someUser;
+
+    for (const auto& file : { folder, preset })
+        ASSERT_TRUE (! asRoot || chown (file.getFullPathName().toRawUTF8(), user, user) == 0);
+
+    juce::String error;
+    {
+        std::optional<testing_helpers::ActingAs> acting;
+
+        if (asRoot)
+        {
+            acting.emplace (user, user);
+            ASSERT_TRUE (acting->acting);
+        }
+
+        error = processor->savePresetFile (preset.getFullPathName());
+    }
+
+    EXPECT_EQ (error, "The preset was not saved: it is read-only (permission denied)");
+    EXPECT_EQ (preset.loadFileAsString(), "the user's own preset");
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "*"), 1);
+    folder.deleteRecursively();
 }

@@ -10,7 +10,9 @@
 #include <ostream>
 #include <optional>
 #include <string>
+#include <grp.h>
 #include <sys/types.h>
+#include <unistd.h>
 #include <thread>
 #include <vector>
 
@@ -157,5 +159,38 @@ public:
 
 private:
     const mode_t previousUmask;
+};
+
+// As root, the effective user and group of the whole process for a while,
+// with no other group; root again afterwards, whatever the test did.
+class ActingAs
+{
+public:
+    ActingAs (uid_t user, gid_t group)
+    {
+        const auto count = ::getgroups (0, nullptr);
+        groups.resize (static_cast<size_t> (juce::jmax (0, count)));
+        groupsSaved = count >= 0 && ::getgroups (count, groups.data()) == count;
+        acting = groupsSaved && ::setgroups (0, nullptr) == 0 && ::setegid (group) == 0 && ::seteuid (user) == 0;
+    }
+
+    ~ActingAs()
+    {
+        [[maybe_unused]] const auto user = ::seteuid (0);
+        [[maybe_unused]] const auto group = ::setegid (formerGroup);
+
+        if (groupsSaved)
+            ::setgroups (groups.size(), groups.data());
+    }
+
+    ActingAs (const ActingAs&) = delete;
+    ActingAs& operator= (const ActingAs&) = delete;
+
+    bool acting = false;
+
+private:
+    const gid_t formerGroup = ::getegid();
+    std::vector<gid_t> groups;
+    bool groupsSaved = false;
 };
 } // namespace testing_helpers
