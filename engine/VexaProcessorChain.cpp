@@ -2,8 +2,10 @@
 // dry/wet mix, meter and the bypass crossfade.
 #include "engine/VexaProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "engine/dsp/VectorMath.h"
 
@@ -141,13 +143,32 @@ inline void wrapPhase (double& phase) noexcept
         phase = std::isfinite (phase) ? std::fmod (std::abs (phase), twoPi) : 0.0;
 }
 
-// Replaces anything non-finite the host hands in with silence, so that one bad
-// sample cannot poison the feedback path and the filters for good.
+// What the host hands in, held within +-inputBound, with anything non-finite
+// replaced by silence. Finite samples far beyond any signal (a float file can
+// hold 3e38) would overflow the oversampler's filter states to infinity,
+// which then turns them NaN for good; one NaN or infinity would poison the
+// feedback path and the filters the same way.
+//
+// The bound is +96 dBFS: hot mixes pass 0 dBFS by far, but no real signal
+// comes near it, and from it no filter of the chain comes anywhere near the
+// float range (the stages clamp what reaches them to +-12 anyway; only the dry
+// path and the oversampler see the bounded input itself). A sample at the
+// bound is what a loud transient gives: the oversampler rings with it for
+// less than a block.
+//
+// Written without branches, so that the loop becomes vector code: the clamp
+// leaves a NaN as it is, and the comparison, false for NaN and infinity,
+// makes both 0.
+constexpr float inputBound = 65536.0f;
+
 inline void sanitise (float* samples, int numSamples) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
-        if (! std::isfinite (samples[i]))
-            samples[i] = 0.0f;
+    {
+        const auto x = samples[i];
+        const auto bounded = std::min (std::max (x, -inputBound), inputBound);
+        samples[i] = std::abs (x) <= std::numeric_limits<float>::max() ? bounded : 0.0f;
+    }
 }
 } // namespace
 

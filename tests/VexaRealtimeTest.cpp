@@ -5,6 +5,7 @@
 
 #include "AllocationCounter.h"
 #include "ChainTestHelpers.h"
+#include "bench/ChainConfigurations.h"
 
 using namespace chain_testing;
 
@@ -51,6 +52,75 @@ void expectSaneOutput (const juce::AudioBuffer<float>& buffer, int numSamples, c
             ASSERT_LE (std::abs (x), 20.0f) << what << ": channel " << ch << ", sample " << i;
         }
     }
+}
+
+// Samples a host or a file can hand in that no signal holds: finite ones far
+// beyond any level (a float file can hold them), non-finite ones, and one
+// below the normal range.
+struct BadSample
+{
+    const char* name;
+    float value;
+};
+
+const BadSample badSamples[] = {
+    { "+3e38", 3.0e38f },
+    { "-3e38", -3.0e38f },
+    { "+FLT_MAX", std::numeric_limits<float>::max() },
+    { "-FLT_MAX", -std::numeric_limits<float>::max() },
+    { "NaN", std::numeric_limits<float>::quiet_NaN() },
+    { "+inf", std::numeric_limits<float>::infinity() },
+    { "-inf", -std::numeric_limits<float>::infinity() },
+    { "denormal", 1.0e-40f },
+};
+
+// Every stage working, each switch on and each control that drives the
+// signal harder at its top: the input gain, feedback, the line's resonances.
+void everyStageAtItsHottest (VexaProcessor& p)
+{
+    chain_configurations::everyStageOn (p);
+
+    for (auto* momentary : { p.phaseHit, p.ampHit, p.dropOut, p.easterEgg })
+        setOn (momentary, true);
+
+    for (auto* hottest : { p.input, p.output, p.feedback, p.lineSelectorHpQ, p.lineSelectorLpQ, p.sequencerVolume })
+        hottest->setValue (1.0f);
+}
+
+constexpr int badSignalBlocks = 24;
+// The bad value, its mirror image and the value again, in both channels of a
+// -12 dBFS sine, in the third block.
+constexpr int firstBadFrame = 2 * blockSize + 300;
+constexpr int lastBadFrame = firstBadFrame + 2;
+
+juce::AudioBuffer<float> renderBadSignal (bool everyStage, int oversampling, const BadSample* bad)
+{
+    VexaProcessor p;
+    p.pulseSequencer.random.setSeed (11);
+    p.tripLfo.sampleAndHold.random.setSeed (12);
+    p.driftLfo.sampleAndHold.random.setSeed (13);
+    p.easterEggLfo.sampleAndHold.random.setSeed (14);
+
+    if (everyStage)
+        everyStageAtItsHottest (p);
+
+    setIndex (p.oversampling, oversampling);
+    prepare (p, rate, blockSize);
+
+    auto buffer = sine (2, badSignalBlocks * blockSize, 441.0, rate, 0.25f);
+
+    if (bad != nullptr)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            buffer.setSample (ch, firstBadFrame, bad->value);
+            buffer.setSample (ch, firstBadFrame + 1, -bad->value);
+            buffer.setSample (ch, lastBadFrame, bad->value);
+        }
+    }
+
+    processInBlocks (p, buffer, blockSize);
+    return buffer;
 }
 } // namespace
 
@@ -208,5 +278,68 @@ TEST (VexaRealtime, NonFiniteInputNeitherEscapesNorPoisonsLaterBlocks)
         p.processBlock (clean, midi);
         expectSaneOutput (clean, blockSize, "later block");
         EXPECT_GT (rms (clean, 0, 0, blockSize), 0.05) << "block " << b;
+    }
+}
+
+// Whatever a host hands in, no state of the chain turns non-finite: from the
+// bad samples on, every stage on or off, the output stays finite and within
+// what the chain can give, and once the echoes of that transient have died
+// away it is as loud as without them.
+TEST (VexaRealtime, NoSampleAHostHandsInLeavesAnyStateNonFinite)
+{
+    const SharedStoreKeeper keeper;
+
+    for (const auto everyStage : { false, true })
+    {
+        for (const auto oversampling : { 0, 1 })
+        {
+            const auto clean = renderBadSignal (everyStage, oversampling, nullptr);
+            const auto lateStart = (badSignalBlocks - 4) * blockSize;
+
+            for (const auto& bad : badSamples)
+            {
+                const auto output = renderBadSignal (everyStage, oversampling, &bad);
+                const auto what = juce::String (bad.name) + (everyStage ? ", every stage" : ", defaults")
+                                  + (oversampling == 0 ? ", OFF" : ", 2X");
+
+                juce::AudioBuffer<float> afterBad (2, output.getNumSamples() - firstBadFrame);
+
+                for (int ch = 0; ch < 2; ++ch)
+                    afterBad.copyFrom (ch, 0, output, ch, firstBadFrame, afterBad.getNumSamples());
+
+                expectSaneOutput (afterBad, afterBad.getNumSamples(), what.toRawUTF8());
+
+                if (testing::Test::HasFatalFailure())
+                    return;
+
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    const auto expected = rms (clean, ch, lateStart, 4 * blockSize);
+                    EXPECT_NEAR (rms (output, ch, lateStart, 4 * blockSize), expected, 0.03 * expected) << what << ", channel " << ch;
+                }
+            }
+        }
+    }
+}
+
+// With every stage off, the chain is back to what it gives without the bad
+// samples within a block of them, with or without the oversampler.
+TEST (VexaRealtime, ASineComesBackWithinABlockOfBadSamples)
+{
+    const SharedStoreKeeper keeper;
+
+    for (const auto oversampling : { 0, 1 })
+    {
+        const auto clean = renderBadSignal (false, oversampling, nullptr);
+
+        for (const auto& bad : badSamples)
+        {
+            const auto output = renderBadSignal (false, oversampling, &bad);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = lastBadFrame + 1 + blockSize; i < output.getNumSamples(); ++i)
+                    ASSERT_NEAR (output.getSample (ch, i), clean.getSample (ch, i), 1.0e-5f)
+                        << bad.name << ", oversampling " << oversampling << ", channel " << ch << ", sample " << i;
+        }
     }
 }
