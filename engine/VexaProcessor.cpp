@@ -278,6 +278,20 @@ void VexaProcessor::createParameters()
 
 void VexaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    processHostBlock (buffer, false);
+}
+
+// The host's own bypass acts as "Bypass" does: the chain fades out over the
+// same crossfade, and then the input leaves through the dry delay, as late as
+// the latency the host compensates for. Passing the buffer straight through
+// would play it that many samples early, and every switch would jump.
+void VexaProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    processHostBlock (buffer, true);
+}
+
+void VexaProcessor::processHostBlock (juce::AudioBuffer<float>& buffer, bool bypassedByHost)
+{
     const juce::ScopedNoDenormals noDenormals;
 
     // Not prepared yet: leave the host's buffer as it is.
@@ -292,8 +306,13 @@ void VexaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
     for (int ch = juce::jmin (ins, 2); ch < juce::jmin (outs, numChannels); ++ch)
         buffer.clear (ch, 0, numSamples);
 
+    const auto hostBypassChanged = bypassedByHost != hostBypassed;
+    hostBypassed = bypassedByHost;
+
     if (parametersChanged.exchange (false))
         updateParameters();
+    else if (hostBypassChanged)
+        applyBypassState();
 
     // The new oversampler was made ready by prepareToPlay: switching re-prepares
     // the chain (settled ramps, cleared states, new latency) without allocating.
@@ -312,11 +331,6 @@ void VexaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
     syncToHost (timing);
 
     routeAndProcess (buffer, juce::jmin (ins, numChannels), juce::jmin (outs, numChannels));
-}
-
-void VexaProcessor::processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&)
-{
-    // The host's own bypass: its buffer passes exactly as it came, and nothing advances.
 }
 
 void VexaProcessor::syncToHost (const HostTiming& timing) noexcept

@@ -253,6 +253,9 @@ private:
     void prepareProcessing() noexcept;
     int oversamplerLatency() const noexcept;
     void syncToHost (const HostTiming& timing) noexcept;
+    void processHostBlock (juce::AudioBuffer<float>& buffer, bool bypassedByHost);
+    // Applies "Bypass" and the host's own bypass together.
+    void applyBypassState();
     void routeAndProcess (juce::AudioBuffer<float>& buffer, int numInputs, int numOutputs) noexcept;
     void processStages (float* left, float* right, int numSamples) noexcept;
     void processHarmonicsStageByStage (float* left, float* right, int numSamples, bool drift) noexcept;
@@ -261,6 +264,11 @@ private:
 
     // Whether the host reports playing in the current block; "SYNC" clicks need it.
     bool hostIsPlaying = false;
+
+    // Whether the host's own bypass is on: it calls processBlockBypassed instead
+    // of processBlock while it is. Touched only by the audio thread (and read by
+    // a preparation, while no block runs).
+    bool hostBypassed = false;
 
     std::unique_ptr<vorel::VorelLookAndFeel> lookAndFeel;
 

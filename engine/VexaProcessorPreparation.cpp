@@ -208,8 +208,13 @@ void VexaProcessor::updateParameters()
     tripLfo.setWave (wave);
     settleTripOutputFilter (tripLfo, wave);
 
-    // "Bypass" on means processing.
-    setBypassed (! bypass->isOn());
+    applyBypassState();
+}
+
+void VexaProcessor::applyBypassState()
+{
+    // "Bypass" on means processing; the host's own bypass overrides it.
+    setBypassed (! bypass->isOn() || hostBypassed);
 }
 
 void VexaProcessor::reset()

@@ -443,114 +443,144 @@ TEST_F (Chain, MonoInputIsProcessedAsAStereoPair)
     }
 }
 
-TEST_F (Chain, TheHostsBypassPassesTheBufferAndAdvancesNothing)
+namespace
 {
-    setOn (p.tripEnable, true);
-    prepareDefault();
+// The two bypass switches: the plug-in's own "Bypass", and the host's, which
+// has the processor's processBlockBypassed called instead of processBlock
+// while it is on.
+struct BypassSwitch
+{
+    const char* name;
+    bool viaHost;
+};
 
-    auto buffer = sine (2, blockSize, 440.0, rate, 0.5f);
-    const auto original = buffer;
-    const auto tripPhase = p.tripLfo.phase;
-    juce::MidiBuffer midi;
-    p.processBlockBypassed (buffer, midi);
+const BypassSwitch bypassSwitches[] = { { "own Bypass", false }, { "host's bypass", true } };
 
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < blockSize; ++i)
-            ASSERT_EQ (buffer.getSample (ch, i), original.getSample (ch, i));
+// Processes one block with the bypass of one of the two switches on or off.
+struct BypassedProcessing
+{
+    VexaProcessor& p;
+    BypassSwitch bypassSwitch;
+    bool hostBypasses = false;
 
-    EXPECT_EQ (p.tripLfo.phase, tripPhase);
-}
+    void setBypassed (bool shouldBypass)
+    {
+        if (bypassSwitch.viaHost)
+            hostBypasses = shouldBypass;
+        else
+            setOn (p.bypass, ! shouldBypass); // "Bypass" on means processing
+    }
+
+    void process (juce::AudioBuffer<float>& block)
+    {
+        juce::MidiBuffer midi;
+
+        if (hostBypasses)
+            p.processBlockBypassed (block, midi);
+        else
+            p.processBlock (block, midi);
+    }
+};
+} // namespace
 
 TEST_F (Chain, BypassCrossfadesFromProcessedToDryAndBack)
 {
-    setPlain (p.output, 0.5f);
-    setOn (p.outputLimiter, false);
-    prepare (p, 44100.0, 100);
-
-    const auto fadeLength = 882; // 20 ms at 44.1 kHz
-    juce::AudioBuffer<float> buffer (2, 40 * 100);
-    testing_helpers::fillConstant (buffer, 0.8f);
-    const auto step = 1.0f / 882.0f;
-
-    // Bypass on from sample 1000, off again from sample 2500 (block starts).
-    juce::MidiBuffer midi;
-    juce::AudioBuffer<float> block (2, 100);
-
-    for (int start = 0; start < buffer.getNumSamples(); start += 100)
+    for (const auto& bypassSwitch : bypassSwitches)
     {
-        if (start == 1000)
-            setOn (p.bypass, false);
-        if (start == 2500)
-            setOn (p.bypass, true);
+        VexaProcessor q;
+        setPlain (q.output, 0.5f);
+        setOn (q.outputLimiter, false);
+        prepare (q, 44100.0, 100);
+        BypassedProcessing processing { q, bypassSwitch };
 
-        for (int ch = 0; ch < 2; ++ch)
-            block.copyFrom (ch, 0, buffer, ch, start, 100);
+        const auto fadeLength = 882; // 20 ms at 44.1 kHz
+        juce::AudioBuffer<float> buffer (2, 40 * 100);
+        testing_helpers::fillConstant (buffer, 0.8f);
+        const auto step = 1.0f / 882.0f;
 
-        p.processBlock (block, midi);
+        // Bypass on from sample 1000, off again from sample 2500 (block starts).
+        juce::AudioBuffer<float> block (2, 100);
 
-        for (int ch = 0; ch < 2; ++ch)
-            buffer.copyFrom (ch, start, block, ch, 0, 100);
-    }
-
-    for (int i = 0; i < buffer.getNumSamples(); ++i)
-    {
-        float expected = 0.4f; // processed: half gain
-
-        if (i >= 1000 && i < 2500)
+        for (int start = 0; start < buffer.getNumSamples(); start += 100)
         {
-            const auto k = static_cast<float> (i - 1000);
-            expected = i < 1000 + fadeLength ? 0.4f * (1.0f - k * step) + 0.8f * (k * step) : 0.8f;
-        }
-        else if (i >= 2500)
-        {
-            const auto k = static_cast<float> (i - 2500);
-            expected = i < 2500 + fadeLength ? 0.4f * (k * step) + 0.8f * (1.0f - k * step) : 0.4f;
+            if (start == 1000)
+                processing.setBypassed (true);
+            if (start == 2500)
+                processing.setBypassed (false);
+
+            for (int ch = 0; ch < 2; ++ch)
+                block.copyFrom (ch, 0, buffer, ch, start, 100);
+
+            processing.process (block);
+
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.copyFrom (ch, start, block, ch, 0, 100);
         }
 
-        ASSERT_NEAR (buffer.getSample (0, i), expected, 1.0e-4f) << "sample " << i;
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            float expected = 0.4f; // processed: half gain
+
+            if (i >= 1000 && i < 2500)
+            {
+                const auto k = static_cast<float> (i - 1000);
+                expected = i < 1000 + fadeLength ? 0.4f * (1.0f - k * step) + 0.8f * (k * step) : 0.8f;
+            }
+            else if (i >= 2500)
+            {
+                const auto k = static_cast<float> (i - 2500);
+                expected = i < 2500 + fadeLength ? 0.4f * (k * step) + 0.8f * (1.0f - k * step) : 0.4f;
+            }
+
+            ASSERT_NEAR (buffer.getSample (0, i), expected, 1.0e-4f) << bypassSwitch.name << ", sample " << i;
+        }
     }
 }
 
 TEST_F (Chain, FullBypassWithOversamplingStaysInTimeWithTheReportedLatency)
 {
-    setIndex (p.oversampling, 1);
-    setPlain (p.mix, 0.0f); // the wet signal plays no part: only the dry path's timing
-    prepareDefault();
-    const auto latency = p.getLatencySamples();
-    ASSERT_GT (latency, 0);
-
-    auto input = sine (2, 30 * blockSize, 700.0, rate, 0.6f);
-    auto output = input;
-    juce::MidiBuffer midi;
-    juce::AudioBuffer<float> block (2, blockSize);
-
-    for (int b = 0; b < 30; ++b)
+    for (const auto& bypassSwitch : bypassSwitches)
     {
-        if (b == 4)
-            setOn (p.bypass, false);
-        if (b == 20)
-            setOn (p.bypass, true);
+        VexaProcessor q;
+        setIndex (q.oversampling, 1);
+        setPlain (q.mix, 0.0f); // the wet signal plays no part: only the dry path's timing
+        prepare (q, rate, blockSize);
+        BypassedProcessing processing { q, bypassSwitch };
+        const auto latency = q.getLatencySamples();
+        ASSERT_GT (latency, 0);
 
-        for (int ch = 0; ch < 2; ++ch)
-            block.copyFrom (ch, 0, output, ch, b * blockSize, blockSize);
+        auto input = sine (2, 30 * blockSize, 700.0, rate, 0.6f);
+        auto output = input;
+        juce::AudioBuffer<float> block (2, blockSize);
 
-        p.processBlock (block, midi);
-
-        for (int ch = 0; ch < 2; ++ch)
-            output.copyFrom (ch, b * blockSize, block, ch, 0, blockSize);
-
-        if (b == 10)
+        for (int b = 0; b < 30; ++b)
         {
-            EXPECT_TRUE (p.fullyBypassed);
+            if (b == 4)
+                processing.setBypassed (true);
+            if (b == 20)
+                processing.setBypassed (false);
+
+            for (int ch = 0; ch < 2; ++ch)
+                block.copyFrom (ch, 0, output, ch, b * blockSize, blockSize);
+
+            processing.process (block);
+
+            for (int ch = 0; ch < 2; ++ch)
+                output.copyFrom (ch, b * blockSize, block, ch, 0, blockSize);
+
+            if (b == 10)
+            {
+                EXPECT_TRUE (q.fullyBypassed) << bypassSwitch.name;
+            }
+
+            EXPECT_EQ (q.getLatencySamples(), latency) << bypassSwitch.name << ", block " << b;
         }
+
+        // Through the fade in, the full bypass and the fade out, the output is the
+        // input as late as the host was told: no jump, no timing error.
+        for (int i = 441 + latency; i < output.getNumSamples(); ++i)
+            ASSERT_NEAR (output.getSample (0, i), input.getSample (0, i - latency), 1.0e-5f) << bypassSwitch.name << ", sample " << i;
     }
-
-    // Through the fade in, the full bypass and the fade out, the output is the
-    // input as late as the host was told: no jump, no timing error.
-    EXPECT_EQ (p.getLatencySamples(), latency);
-
-    for (int i = 441 + latency; i < output.getNumSamples(); ++i)
-        ASSERT_NEAR (output.getSample (0, i), input.getSample (0, i - latency), 1.0e-5f) << "sample " << i;
 }
 
 TEST_F (Chain, HostBlocksLargerThanPreparedAreProcessedInPieces)

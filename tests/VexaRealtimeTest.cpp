@@ -149,8 +149,17 @@ TEST (VexaRealtime, BlocksAllocateNothingAcrossChangesSwitchesAndBypass)
 
         const auto usedBefore = p.oversamplingIndex.load();
 
+        // The host's own bypass, on for a stretch of blocks now and then.
+        const auto hostBypasses = b % 40 >= 32;
+
         testing_helpers::ScopedAllocationCounter counter;
-        p.processBlock (b % 7 == 3 ? longBuffer : buffer, midi);
+        auto& block = b % 7 == 3 ? longBuffer : buffer;
+
+        if (hostBypasses)
+            p.processBlockBypassed (block, midi);
+        else
+            p.processBlock (block, midi);
+
         ASSERT_EQ (counter.getAllocations(), 0) << "block " << b << ", oversampler " << usedBefore << " -> " << p.oversamplingIndex.load();
         ASSERT_EQ (counter.getDeallocations(), 0) << "block " << b;
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -177,4 +178,152 @@ TEST_F (Vst3Hosting, ConvertsTextsThroughTheHostInterface)
     EXPECT_NEAR (mix.getValueForText ("nan"), 0.3, 1e-7);
     EXPECT_NEAR (mix.getValueForText ("inf"), 0.3, 1e-7);
     EXPECT_EQ (mix.getCurrentValueAsText(), "30%");
+}
+
+namespace
+{
+juce::AudioProcessorParameter& parameterNamed (juce::AudioPluginInstance& instance, const char* name)
+{
+    for (auto* parameter : instance.getParameters())
+        if (parameter->getName (128) == name)
+            return *parameter;
+
+    throw std::runtime_error (name);
+}
+
+// JUCE's VST3 client on Linux runs a message thread of its own, and tells the
+// host of a new latency from there; JUCE's host asserts that the call comes
+// from the host's message thread. While it is in scope, that one assertion
+// (made off the test's message thread, in the host's VST3 code) passes; every
+// other one fails the test, as the suite's own logger has them do.
+class LatencyNoticeFromThePluginsThread : public juce::Logger
+{
+public:
+    LatencyNoticeFromThePluginsThread() : previous (juce::Logger::getCurrentLogger())
+    {
+        juce::Logger::setCurrentLogger (this);
+    }
+
+    ~LatencyNoticeFromThePluginsThread() override { juce::Logger::setCurrentLogger (previous); }
+
+    void logMessage (const juce::String& message) override
+    {
+        const auto fromThePluginsThread = ! juce::MessageManager::getInstance()->isThisTheMessageThread()
+                                          && message.contains ("JUCE Assertion failure in juce_VST3PluginFormat.cpp");
+
+        if (! fromThePluginsThread && message.contains ("JUCE Assertion failure"))
+            ADD_FAILURE() << message;
+    }
+
+private:
+    juce::Logger* previous;
+};
+
+constexpr double hostRate = 48000.0;
+constexpr int hostBlock = 256;
+
+// Prepares the instance at 2X and waits until the host has heard of the
+// oversampler's latency; the latency, or 0 if it never came.
+int prepareAtTwoTimesOversampling (juce::AudioPluginInstance& instance)
+{
+    parameterNamed (instance, "Oversampling").setValue (0.5f);
+
+    const LatencyNoticeFromThePluginsThread notice;
+    instance.prepareToPlay (hostRate, hostBlock);
+
+    for (int wait = 0; wait < 200 && instance.getLatencySamples() == 0; ++wait)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+    return instance.getLatencySamples();
+}
+
+// Runs a signal through the instance block by block, with the host's bypass
+// on from block `bypassFrom` and off again from block `bypassTo`; the latency
+// the host sees must stay as it was throughout.
+juce::AudioBuffer<float> processWithHostBypass (juce::AudioPluginInstance& instance, const juce::AudioBuffer<float>& input,
+                                                int bypassFrom, int bypassTo)
+{
+    auto* hostBypass = instance.getBypassParameter();
+    const auto latency = instance.getLatencySamples();
+    auto output = input;
+    juce::AudioBuffer<float> block (2, hostBlock);
+    juce::MidiBuffer midi;
+
+    for (int b = 0; b * hostBlock < input.getNumSamples(); ++b)
+    {
+        if (b == bypassFrom)
+            hostBypass->setValue (1.0f);
+        if (b == bypassTo)
+            hostBypass->setValue (0.0f);
+
+        for (int ch = 0; ch < 2; ++ch)
+            block.copyFrom (ch, 0, output, ch, b * hostBlock, hostBlock);
+
+        instance.processBlock (block, midi);
+
+        for (int ch = 0; ch < 2; ++ch)
+            output.copyFrom (ch, b * hostBlock, block, ch, 0, hostBlock);
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        EXPECT_EQ (instance.getLatencySamples(), latency) << "block " << b;
+    }
+
+    return output;
+}
+
+float largestStep (const juce::AudioBuffer<float>& buffer, int start, int end)
+{
+    auto largest = 0.0f;
+
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = start + 1; i < end; ++i)
+            largest = std::max (largest, std::abs (buffer.getSample (ch, i) - buffer.getSample (ch, i - 1)));
+
+    return largest;
+}
+} // namespace
+
+// The host's bypass keeps the signal as late as the latency the host
+// compensates for: with the wet signal mixed out, the output is the input
+// that many samples late, bypassed or not, and the latency stays.
+TEST_F (Vst3Hosting, TheHostsBypassDelaysTheInputByTheReportedLatency)
+{
+    parameterNamed (*instance, "Mix").setValue (0.0f);
+    const auto latency = prepareAtTwoTimesOversampling (*instance);
+    ASSERT_GT (latency, 0);
+
+    juce::AudioBuffer<float> input (2, 40 * hostBlock);
+    testing_helpers::fillSine (input, 700.0, hostRate, 0.6f);
+    const auto output = processWithHostBypass (*instance, input, 8, 24);
+
+    // From where the dry delay has glided to the latency on.
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 441 + latency; i < output.getNumSamples(); ++i)
+            ASSERT_NEAR (output.getSample (ch, i), input.getSample (ch, i - latency), 1.0e-5f) << "channel " << ch << ", sample " << i;
+
+    instance->releaseResources();
+}
+
+// Switching the host's bypass on or off with an audible stage crossfades: no
+// step around either switch is larger than the processed signal's own.
+TEST_F (Vst3Hosting, TheHostsBypassSwitchesWithoutAClick)
+{
+    parameterNamed (*instance, "Harmonic 2nd").setValue (0.6f);
+    parameterNamed (*instance, "Harmonic 2nd Bypass").setValue (1.0f);
+    ASSERT_GT (prepareAtTwoTimesOversampling (*instance), 0);
+
+    // A low sine, whose own steps are small.
+    juce::AudioBuffer<float> input (2, 40 * hostBlock);
+    testing_helpers::fillSine (input, 60.0, hostRate, 0.5f);
+    constexpr int on = 12, off = 28;
+    const auto output = processWithHostBypass (*instance, input, on, off);
+
+    const auto ownStep = largestStep (output, 4 * hostBlock, on * hostBlock);
+    ASSERT_GT (ownStep, 0.0f);
+
+    for (const auto toggle : { on, off })
+        EXPECT_LE (largestStep (output, (toggle - 1) * hostBlock, (toggle + 5) * hostBlock), ownStep)
+            << "around block " << toggle;
+
+    instance->releaseResources();
 }
