@@ -195,7 +195,12 @@ juce::String refusalOf (const juce::File& path, const WalkedPath& target)
 
 juce::String FileReplacement::whyNotReplaceable (const juce::File& path)
 {
-    return refusalOf (path, WalkedPath (path.getFullPathName()));
+    const WalkedPath target (path.getFullPathName());
+
+    if (const auto refusal = refusalOf (path, target); refusal.isNotEmpty())
+        return refusal;
+
+    return target.exists() ? whyNotWritable (target) : juce::String();
 }
 
 bool FileReplacement::replaceWith (const juce::File& path, const void* data, size_t numBytes, juce::String* why)

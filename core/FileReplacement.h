@@ -39,7 +39,8 @@ public:
     static bool replaceWith (const juce::File& path, const juce::MemoryBlock& content, juce::String* why = nullptr);
 
     // Why a replacement at path is refused before anything is written ("it is a
-    // folder", "it is a link to a device"...); empty when it would go ahead.
+    // folder", "it is a link to a device", "it is read-only (permission
+    // denied)"...); empty when it would go ahead.
     static juce::String whyNotReplaceable (const juce::File& path);
 
     // Makes an empty file where nothing at all is, in one step that fails if

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <csignal>
 #include <fcntl.h>
+#include <grp.h>
 #include <string>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -31,6 +32,7 @@ struct RunIn
     juce::File folder;
     std::vector<std::pair<std::string, std::string>> environment {};
     bool folderDeleted = false;
+    uid_t user = 0; // as root, the user (and group of that number) it runs as; 0 for the test's own
 };
 
 // Runs a tool with its arguments as raw bytes, as a shell passes whatever bytes
@@ -82,7 +84,8 @@ ToolRun runTool (const char* tool, const std::vector<std::string>& args, const R
 
         if (chdir (folderPath.c_str()) != 0 || out < 0 || err < 0
             || dup2 (out, STDOUT_FILENO) < 0 || dup2 (err, STDERR_FILENO) < 0
-            || (where.folderDeleted && rmdir (folderPath.c_str()) != 0))
+            || (where.folderDeleted && rmdir (folderPath.c_str()) != 0)
+            || (where.user != 0 && (setgroups (0, nullptr) != 0 || setgid (where.user) != 0 || setuid (where.user) != 0)))
             _exit (126);
 
         execve (tool, argv.data(), envp.data());
@@ -850,4 +853,30 @@ TEST_F (ToolPaths, StandardOutputIsRefusedWithWhatAnOutputMustBe)
                                       "not a folder, a pipe, a device or a stream such as /dev/stdout"))
         << run.errors;
     EXPECT_FALSE (run.errors.contains ("(only a file")) << run.errors;
+}
+
+// An output its user made read-only is left as it is, as cp and sox leave it,
+// and the render says so before it renders anything. As root, who may write
+// anything (and replaces it, as root's cp does), the tool runs as another user.
+TEST_F (ToolPaths, AReadOnlyOutputIsRefusedBeforeAnyWork)
+{
+    const auto output = folder.getChildFile ("master.wav");
+    ASSERT_TRUE (output.replaceWithText ("the user's own master"));
+    ASSERT_EQ (chmod (output.getFullPathName().toRawUTF8(), 0444), 0);
+    const auto user = geteuid() == 0 ? testing_helpers::someUser : 0;
+
+    for (const auto& file : { folder, output })
+        ASSERT_TRUE (user == 0 || chown (file.getFullPathName().toRawUTF8(), user, user) == 0);
+
+    RunIn where { folder };
+    where.user = user;
+    const auto run = runTool (VEXA_RENDER_TOOL, renderArguments ({ "--output", "master.wav" }), where);
+
+    EXPECT_EQ (run.status, 1);
+    EXPECT_TRUE (run.errors.contains ("cannot write " + output.getFullPathName() + ": it is read-only (permission denied)"))
+        << run.errors;
+    EXPECT_FALSE (run.output.contains ("rendering:")) << run.output;
+    EXPECT_EQ (output.loadFileAsString(), "the user's own master");
+    EXPECT_EQ (statOf (output).st_mode & 07777, 0444u);
+    EXPECT_EQ (entries().size(), 1) << entries().joinIntoString (", ");
 }

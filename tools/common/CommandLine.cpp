@@ -89,8 +89,15 @@ juce::String CommandLine::checkOutput (const juce::File& file, const juce::Strin
     if (RegularFile::kindOf (file.getParentDirectory()) != RegularFile::Kind::folder)
         return "there is no folder " + file.getParentDirectory().getFullPathName() + " to write " + what + " into";
 
-    // What is there is named; a path that cannot be walked says why itself.
-    if (const auto why = vorel::FileReplacement::whyNotReplaceable (file); why.startsWith ("it is "))
+    // A file this process may not write is refused before any work, in the
+    // words a failed write would use; what else is there is named; a path that
+    // cannot be walked says why itself.
+    const auto why = vorel::FileReplacement::whyNotReplaceable (file);
+
+    if (why.startsWith ("it is read-only") || why.startsWith ("it cannot be written"))
+        return "cannot write " + path + ": " + why;
+
+    if (why.startsWith ("it is "))
         return "the output " + path + " cannot be replaced: " + why + "; " + what
                + " is written to a file, which it replaces whole: name a file (or a link to one), not a folder, a pipe, a device"
                  " or a stream such as /dev/stdout";
