@@ -56,7 +56,7 @@ struct FormatNames
 FormatNames namesOf (CommandLine::Format format)
 {
     if (format == CommandLine::Format::wav)
-        return { "WAV", { "wav", "wave" } };
+        return { "WAV", { "wav", "wave", "bwf" } };
 
     return { "PNG", { "png" } };
 }
