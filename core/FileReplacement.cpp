@@ -167,6 +167,8 @@ struct Aside
     bool renamed = false;
 };
 
+// Why nothing may take the walked target's place: what is there, or that this
+// process may not write it; empty when a replacement may go ahead.
 juce::String refusalOf (const juce::File& path, const WalkedPath& target)
 {
     if (! FileNames::isAbsolutePath (path.getFullPathName()))
@@ -189,18 +191,13 @@ juce::String refusalOf (const juce::File& path, const WalkedPath& target)
     if (! target.exists() && target.lastPieceWasLink())
         return "it is a link that leads nowhere";
 
-    return {};
+    return target.exists() ? whyNotWritable (target) : juce::String();
 }
 } // namespace
 
 juce::String FileReplacement::whyNotReplaceable (const juce::File& path)
 {
-    const WalkedPath target (path.getFullPathName());
-
-    if (const auto refusal = refusalOf (path, target); refusal.isNotEmpty())
-        return refusal;
-
-    return target.exists() ? whyNotWritable (target) : juce::String();
+    return refusalOf (path, WalkedPath (path.getFullPathName()));
 }
 
 bool FileReplacement::replaceWith (const juce::File& path, const void* data, size_t numBytes, juce::String* why)
@@ -212,9 +209,6 @@ bool FileReplacement::replaceWith (const juce::File& path, const void* data, siz
     const WalkedPath target (path.getFullPathName());
 
     if (const auto refusal = refusalOf (path, target); refusal.isNotEmpty())
-        return failed (why, refusal);
-
-    if (const auto refusal = target.exists() ? whyNotWritable (target) : juce::String(); refusal.isNotEmpty())
         return failed (why, refusal);
 
     const auto permissions = target.exists() ? FilePermissions::ofEntry (target.folder(), target.name(), target.info())
