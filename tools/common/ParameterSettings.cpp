@@ -100,6 +100,18 @@ bool isInsideRange (const juce::AudioProcessorParameter& parameter, const Number
     return false;
 }
 
+// The normalised value of one of the parameter's own texts ("Line Selector=A",
+// "Mix=50%"), as it shows it; nothing for any other text.
+std::optional<float> ownTextValue (const juce::AudioProcessorParameter& parameter, const juce::String& text)
+{
+    const auto normalised = parameter.getValueForText (text);
+
+    if (std::isfinite (normalised) && parameter.getText (normalised, textLength).trim().equalsIgnoreCase (text))
+        return normalised;
+
+    return std::nullopt;
+}
+
 bool isNormalisedNumber (const juce::String& text)
 {
     return text.containsOnly ("0123456789.") && text.containsAnyOf ("0123456789")
@@ -129,8 +141,7 @@ std::optional<float> valueInOwnUnit (const juce::AudioProcessorParameter& parame
 juce::String otherMeaning (const juce::AudioProcessorParameter& parameter, const juce::String& name,
                            const juce::String& typed, float normalised)
 {
-    if (! isNormalisedNumber (typed)
-        || parameter.getText (parameter.getValueForText (typed), textLength).trim().equalsIgnoreCase (typed))
+    if (! isNormalisedNumber (typed) || ownTextValue (parameter, typed))
         return {};
 
     const auto inUnit = valueInOwnUnit (parameter, typed);
@@ -156,10 +167,8 @@ std::optional<float> ParameterSettings::normalisedValueFor (const juce::AudioPro
         return std::nullopt;
 
     // Its own text first: a choice named "1" is that choice, not the top of the range.
-    const auto normalised = parameter.getValueForText (trimmed);
-
-    if (std::isfinite (normalised) && parameter.getText (normalised, textLength).trim().equalsIgnoreCase (trimmed))
-        return normalised;
+    if (const auto own = ownTextValue (parameter, trimmed))
+        return own;
 
     if (isNormalisedNumber (trimmed))
         return static_cast<float> (trimmed.getDoubleValue());
