@@ -35,6 +35,9 @@ public:
 
     void startCounting() noexcept { asked = given = 0; }
 
+    const void* getData() const noexcept { return source.getData(); }
+    size_t getDataSize() const noexcept { return source.getDataSize(); }
+
     juce::uint64 asked = 0, given = 0;
 
 private:
@@ -54,10 +57,10 @@ juce::uint32 littleEndian (const juce::uint8* p, int numBytes) noexcept
 // Why the WAV reader refused the file, for the formats it does not read: it says
 // no more than that it could not. Only the format chunk is looked at, within
 // the bytes there are.
-juce::String whatIsNotRead (const juce::MemoryBlock& bytes)
+juce::String whatIsNotRead (const CountingStream& bytes)
 {
     const auto* data = static_cast<const juce::uint8*> (bytes.getData());
-    const auto size = bytes.getSize();
+    const auto size = bytes.getDataSize();
 
     if (size < 12 || (std::memcmp (data, "RIFF", 4) != 0 && std::memcmp (data, "RF64", 4) != 0)
         || std::memcmp (data + 8, "WAVE", 4) != 0)
@@ -122,21 +125,22 @@ bool WavFile::read (const juce::File& file, RenderAudio& audio, juce::String& er
         return false;
     }
 
-    const auto unreadable = whatIsNotRead (*bytes);
-    const auto fileSize = static_cast<juce::int64> (bytes->getSize());
-    auto* stream = new CountingStream (std::move (*bytes));
+    auto owned = std::make_unique<CountingStream> (std::move (*bytes));
+    const auto fileSize = static_cast<juce::int64> (owned->getDataSize());
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (stream, true));
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (owned.get(), false));
 
     if (reader == nullptr)
     {
         error = "cannot read " + file.getFullPathName() + " as a WAV file";
 
-        if (unreadable.isNotEmpty())
+        if (const auto unreadable = whatIsNotRead (*owned); unreadable.isNotEmpty())
             error << ": " << unreadable << ", and the tool reads 8-, 16-, 24- and 32-bit integer and 32-bit floating-point samples";
 
         return false;
     }
+
+    auto* stream = owned.release(); // the reader owns it now
 
     // A header may claim far more than the file holds (one written to a pipe
     // claims 4 GiB): room is made for no more frames than its bytes can be.
