@@ -8,6 +8,18 @@
 
 #include "TestHelpers.h"
 
+namespace
+{
+juce::AudioProcessorParameter& parameterNamed (juce::AudioPluginInstance& instance, const char* name)
+{
+    for (auto* parameter : instance.getParameters())
+        if (parameter->getName (128) == name)
+            return *parameter;
+
+    throw std::runtime_error (name);
+}
+} // namespace
+
 // Loads the built module through JUCE's VST3 hosting, the path a real host takes.
 class Vst3Hosting : public testing::Test
 {
@@ -113,15 +125,6 @@ TEST_F (Vst3Hosting, ConvertsTextsThroughTheHostInterface)
     const auto& parameters = instance->getParameters();
     ASSERT_GE (parameters.size(), 47);
 
-    const auto find = [&parameters] (const char* name) -> juce::AudioProcessorParameter&
-    {
-        for (auto* p : parameters)
-            if (p->getName (128) == name)
-                return *p;
-
-        throw std::runtime_error (name);
-    };
-
     struct TextCase
     {
         const char* name;
@@ -142,7 +145,7 @@ TEST_F (Vst3Hosting, ConvertsTextsThroughTheHostInterface)
     };
 
     for (const auto& c : texts)
-        EXPECT_EQ (find (c.name).getText (c.value, 128), juce::String (juce::CharPointer_UTF8 (c.text))) << c.name;
+        EXPECT_EQ (parameterNamed (*instance, c.name).getText (c.value, 128), juce::String (juce::CharPointer_UTF8 (c.text))) << c.name;
 
     struct ParseCase
     {
@@ -166,14 +169,14 @@ TEST_F (Vst3Hosting, ConvertsTextsThroughTheHostInterface)
     };
 
     for (const auto& c : parses)
-        EXPECT_NEAR (find (c.name).getValueForText (c.text), c.value, c.tolerance) << c.name << " \"" << c.text << "\"";
+        EXPECT_NEAR (parameterNamed (*instance, c.name).getValueForText (c.text), c.value, c.tolerance) << c.name << " \"" << c.text << "\"";
 
     // A synced length typed by name is stored so that it plays that length.
-    const auto threeBars = find ("Trip Speed").getValueForText ("3 BARS");
+    const auto threeBars = parameterNamed (*instance, "Trip Speed").getValueForText ("3 BARS");
     EXPECT_EQ (static_cast<int> (threeBars * 25.0f), 5);
 
     // Texts that are not numbers leave the value where it is.
-    auto& mix = find ("Mix");
+    auto& mix = parameterNamed (*instance, "Mix");
     mix.setValue (0.3f);
     EXPECT_NEAR (mix.getValueForText ("nan"), 0.3, 1e-7);
     EXPECT_NEAR (mix.getValueForText ("inf"), 0.3, 1e-7);
@@ -182,15 +185,6 @@ TEST_F (Vst3Hosting, ConvertsTextsThroughTheHostInterface)
 
 namespace
 {
-juce::AudioProcessorParameter& parameterNamed (juce::AudioPluginInstance& instance, const char* name)
-{
-    for (auto* parameter : instance.getParameters())
-        if (parameter->getName (128) == name)
-            return *parameter;
-
-    throw std::runtime_error (name);
-}
-
 // JUCE's VST3 client on Linux runs a message thread of its own, and tells the
 // host of a new latency from there; JUCE's host asserts that the call comes
 // from the host's message thread. While it is in scope, that one assertion
