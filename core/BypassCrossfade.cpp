@@ -14,6 +14,11 @@ void BypassCrossfade::prepare (double sampleRate, double milliseconds) noexcept
     wetFadeOut.direction = FadeRamp::falling;
     dryFadeOut.direction = FadeRamp::falling;
 
+    finish();
+}
+
+void BypassCrossfade::finish() noexcept
+{
     for (auto* ramp : { &wetFadeIn, &dryFadeIn, &wetFadeOut, &dryFadeOut })
         ramp->finish();
 }

@@ -14,4 +14,7 @@ struct BypassCrossfade
 
     // Sets the ramp time and finishes every ramp, so no fade is pending afterwards.
     void prepare (double sampleRate, double milliseconds) noexcept;
+
+    // Ends every ramp where it was heading: rising ones pass, falling ones silence.
+    void finish() noexcept;
 };

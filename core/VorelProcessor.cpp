@@ -108,6 +108,12 @@ void VorelProcessor::setBypassed (bool shouldBeBypassed)
     }
 }
 
+void VorelProcessor::settleBypass() noexcept
+{
+    crossfade.finish();
+    fullyBypassed = bypassed;
+}
+
 void VorelProcessor::applyBypassCrossfade (juce::AudioBuffer<float>& processed, juce::AudioBuffer<float>& dry, int numSamples) noexcept
 {
     if (bypassed)

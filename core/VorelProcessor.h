@@ -49,6 +49,12 @@ public:
     // fullyBypassed, after which the chain is skipped altogether.
     void applyBypassCrossfade (juce::AudioBuffer<float>& processed, juce::AudioBuffer<float>& dry, int numSamples) noexcept;
 
+    // Puts the crossfade where the bypass state last applied leads, with no fade
+    // left to run: fully bypassed when bypassed, processing when not. For the
+    // first block after a preparation or a reset, when nothing has played that a
+    // fade could start from.
+    void settleBypass() noexcept;
+
     BypassCrossfade crossfade;
     bool bypassed = false;
     bool fullyBypassed = false;

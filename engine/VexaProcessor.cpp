@@ -327,6 +327,12 @@ void VexaProcessor::processHostBlock (juce::AudioBuffer<float>& buffer, bool byp
     setLatencySamples (latency);
     dryDelay.setLatency (latency);
 
+    if (settleOnNextBlock)
+    {
+        settleOnNextBlock = false;
+        settleForFirstBlock (latency);
+    }
+
     const auto timing = HostTiming::fromPlayHead (getPlayHead());
     syncToHost (timing);
 

@@ -251,6 +251,14 @@ private:
     // What prepareToPlay does once the buffers and oversamplers are allocated:
     // the audio thread runs it alone after an "Oversampling" change.
     void prepareProcessing() noexcept;
+    // Clears the filter, Hilbert, feedback and oscillator states (what reset does
+    // for the host, without marking the next block as a first one).
+    void clearChainStates() noexcept;
+    // Nothing has played since the host prepared or reset the processor, so
+    // neither the bypass crossfade nor the dry delay's glide has a sound to start
+    // from: both start where the first block asks them to be. (The parameters'
+    // glides were settled by the preparation itself.)
+    void settleForFirstBlock (int latency) noexcept;
     int oversamplerLatency() const noexcept;
     void syncToHost (const HostTiming& timing) noexcept;
     void processHostBlock (juce::AudioBuffer<float>& buffer, bool bypassedByHost);
@@ -269,6 +277,11 @@ private:
     // of processBlock while it is. Touched only by the audio thread (and read by
     // a preparation, while no block runs).
     bool hostBypassed = false;
+
+    // Set by prepareToPlay and reset, which the host calls while no block runs;
+    // the next block, which knows the host's bypass and the latest "Bypass",
+    // settles on them and clears it.
+    bool settleOnNextBlock = true;
 
     std::unique_ptr<vorel::VorelLookAndFeel> lookAndFeel;
 

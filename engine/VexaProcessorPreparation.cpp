@@ -58,6 +58,7 @@ void VexaProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamples
         oversampler->initProcessing (static_cast<size_t> (currentBlockSize));
 
     prepareProcessing();
+    settleOnNextBlock = true;
 }
 
 int VexaProcessor::oversamplerLatency() const noexcept
@@ -145,10 +146,16 @@ void VexaProcessor::prepareProcessing() noexcept
     pulseSequencer.preparePulseTable (fs);
 
     updateParameters();
-    reset();
+    clearChainStates();
 
     parametersChanged.exchange (false);
     oversamplingChanged.exchange (false);
+}
+
+void VexaProcessor::settleForFirstBlock (int latency) noexcept
+{
+    settleBypass();
+    dryDelay.settle (latency);
 }
 
 void VexaProcessor::updateParameters()
@@ -219,6 +226,12 @@ void VexaProcessor::applyBypassState()
 
 void VexaProcessor::reset()
 {
+    clearChainStates();
+    settleOnNextBlock = true;
+}
+
+void VexaProcessor::clearChainStates() noexcept
+{
     feedbackMemory[0] = feedbackMemory[1] = 0.0f;
     shifterHilbert.reset();
     jitterHilbert.reset();
@@ -237,5 +250,5 @@ void VexaProcessor::releaseResources()
     for (auto* shelves : { &harmonicPreShelves, &harmonicPostShelvesA, &harmonicPostShelvesB })
         shelves->reset();
 
-    reset();
+    clearChainStates();
 }

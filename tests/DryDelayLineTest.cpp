@@ -134,3 +134,35 @@ TEST (DryDelayLine, WritePositionStaysInsideTheBufferAcrossWraps)
         }
     }
 }
+
+// A settled line starts exactly that late, over silence, whatever it held and
+// wherever its write position stands (also just below the wrap of the buffer).
+TEST (DryDelayLine, SettlingStartsAtTheLatencyOverSilence)
+{
+    for (const auto played : { 0, 700, DryDelayLine::length - 2 })
+    {
+        for (const auto latency : { 0, 1, 7, 441 })
+        {
+            DryDelayLine line;
+            line.setLatency (latency == 0 ? 5 : latency - 1);
+
+            std::vector<float> old ((size_t) juce::jmax (1, played), 0.75f), oldRight = old;
+            line.process (old.data(), oldRight.data(), played);
+
+            line.settle (latency);
+            std::vector<float> left (1000), right (1000);
+
+            for (size_t i = 0; i < left.size(); ++i)
+                left[i] = right[i] = 1.0f + (float) i;
+
+            line.process (left.data(), right.data(), (int) left.size());
+
+            for (int i = 0; i < (int) left.size(); ++i)
+            {
+                const auto expected = i < latency ? 0.0f : 1.0f + (float) (i - latency);
+                ASSERT_EQ (left[(size_t) i], expected) << played << " played, latency " << latency << ", sample " << i;
+                ASSERT_EQ (right[(size_t) i], expected) << played << " played, latency " << latency << ", sample " << i;
+            }
+        }
+    }
+}

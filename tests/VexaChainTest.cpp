@@ -240,9 +240,10 @@ TEST_F (Chain, MixZeroGivesTheDryInputDelayedByTheReportedLatencyWhateverTheOutp
         auto output = input;
         processInBlocks (q, output, blockSize);
 
-        // The delay glides to the latency over its first 441 samples, then holds.
-        for (int i = 441 + latency; i < output.getNumSamples(); ++i)
-            ASSERT_EQ (output.getSample (0, i), input.getSample (0, i - latency)) << "choice " << choice << ", sample " << i;
+        // From the first sample: silence for the latency, then the input.
+        for (int i = 0; i < output.getNumSamples(); ++i)
+            ASSERT_EQ (output.getSample (0, i), i < latency ? 0.0f : input.getSample (0, i - latency))
+                << "choice " << choice << ", sample " << i;
     }
 }
 
@@ -578,9 +579,125 @@ TEST_F (Chain, FullBypassWithOversamplingStaysInTimeWithTheReportedLatency)
 
         // Through the fade in, the full bypass and the fade out, the output is the
         // input as late as the host was told: no jump, no timing error.
-        for (int i = 441 + latency; i < output.getNumSamples(); ++i)
-            ASSERT_NEAR (output.getSample (0, i), input.getSample (0, i - latency), 1.0e-5f) << bypassSwitch.name << ", sample " << i;
+        for (int i = 0; i < output.getNumSamples(); ++i)
+            ASSERT_NEAR (output.getSample (0, i), i < latency ? 0.0f : input.getSample (0, i - latency), 1.0e-5f)
+                << bypassSwitch.name << ", sample " << i;
     }
+}
+
+// Nothing has played after a preparation or a reset, so an instance that starts
+// bypassed has no processed sound to fade out of: whichever way it is bypassed,
+// its output is the input as late as the reported latency from the first sample.
+TEST_F (Chain, AnInstanceThatStartsBypassedGivesTheDelayedInputFromItsFirstSample)
+{
+    // Processing would be loud and plainly unlike the input.
+    const auto setUp = [] (VexaProcessor& q, int oversampling)
+    {
+        setIndex (q.oversampling, oversampling);
+        setPlain (q.output, 2.0f);
+        setOn (q.harmonic2ndBypass, true);
+        setPlain (q.harmonic2nd, 1.0f);
+        setOn (q.jitter, true);
+    };
+
+    const auto restoreBypassed = [&setUp] (VexaProcessor& q)
+    {
+        VexaProcessor source;
+        setUp (source, q.oversampling->getIndex());
+        setOn (source.bypass, false);
+        juce::MemoryBlock state;
+        source.getStateInformation (state);
+        q.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    };
+
+    struct Start
+    {
+        const char* name;
+        std::function<void (VexaProcessor&)> beforePreparation;
+        bool hostBypasses;
+        bool resetAfterPlaying;
+    };
+
+    const Start starts[] = {
+        { "Bypass off before preparation", [] (VexaProcessor& q) { setOn (q.bypass, false); }, false, false },
+        { "a state restored bypassed", restoreBypassed, false, false },
+        { "Mix at 0 %", [] (VexaProcessor& q) { setPlain (q.mix, 0.0f); }, false, false },
+        { "the host's bypass from the first block", [] (VexaProcessor&) {}, true, false },
+        { "Bypass off, reset after playing", [] (VexaProcessor&) {}, false, true },
+        { "the host's bypass, reset after playing", [] (VexaProcessor&) {}, true, true },
+    };
+
+    for (const auto& start : starts)
+    {
+        for (int choice : { 0, 1 })
+        {
+            const auto label = juce::String (start.name) + (choice == 0 ? ", OFF" : ", 2X");
+            VexaProcessor q;
+            setUp (q, choice);
+            start.beforePreparation (q);
+            prepare (q, rate, blockSize);
+            const auto latency = q.getLatencySamples();
+            ASSERT_EQ (latency > 0, choice == 1) << label;
+
+            BypassedProcessing processing { q, { start.name, start.hostBypasses } };
+
+            if (start.resetAfterPlaying)
+            {
+                // Processed sound has played, and the host stops and resets.
+                auto played = sine (2, 4 * blockSize, 440.0, rate, 0.9f);
+                processInBlocks (q, played, blockSize);
+                processing.setBypassed (true);
+                q.reset();
+            }
+            else if (start.hostBypasses)
+            {
+                processing.setBypassed (true);
+            }
+
+            auto input = sine (2, 8 * blockSize, 6000.0, rate, 0.7f);
+            auto output = input;
+            juce::AudioBuffer<float> block (2, blockSize);
+
+            for (int b = 0; b < 8; ++b)
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                    block.copyFrom (ch, 0, output, ch, b * blockSize, blockSize);
+
+                processing.process (block);
+
+                for (int ch = 0; ch < 2; ++ch)
+                    output.copyFrom (ch, b * blockSize, block, ch, 0, blockSize);
+            }
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < output.getNumSamples(); ++i)
+                    ASSERT_EQ (output.getSample (ch, i), i < latency ? 0.0f : input.getSample (ch, i - latency))
+                        << label << ", channel " << ch << ", sample " << i;
+
+            EXPECT_EQ (q.getLatencySamples(), latency) << label;
+        }
+    }
+}
+
+// A change after the first block still glides: nothing settles but a start.
+TEST_F (Chain, ASettingChangedAfterTheFirstBlockStillGlides)
+{
+    setPlain (p.output, 1.0f);
+    setOn (p.outputLimiter, false);
+    prepareDefault();
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    testing_helpers::fillConstant (buffer, 0.5f);
+    juce::MidiBuffer midi;
+    p.processBlock (buffer, midi);
+    ASSERT_EQ (buffer.getSample (0, blockSize - 1), 0.5f);
+
+    // Half gain from here: 10 ms of glide, so the next block starts near the old gain.
+    setPlain (p.output, 0.5f);
+    testing_helpers::fillConstant (buffer, 0.5f);
+    p.processBlock (buffer, midi);
+    EXPECT_GT (buffer.getSample (0, 0), 0.49f);
+    EXPECT_LT (buffer.getSample (0, blockSize - 1), 0.49f);
 }
 
 TEST_F (Chain, HostBlocksLargerThanPreparedAreProcessedInPieces)

@@ -290,10 +290,42 @@ TEST_F (Vst3Hosting, TheHostsBypassDelaysTheInputByTheReportedLatency)
     testing_helpers::fillSine (input, 700.0, hostRate, 0.6f);
     const auto output = processWithHostBypass (*instance, input, 8, 24);
 
-    // From where the dry delay has glided to the latency on.
     for (int ch = 0; ch < 2; ++ch)
-        for (int i = 441 + latency; i < output.getNumSamples(); ++i)
-            ASSERT_NEAR (output.getSample (ch, i), input.getSample (ch, i - latency), 1.0e-5f) << "channel " << ch << ", sample " << i;
+        for (int i = 0; i < output.getNumSamples(); ++i)
+            ASSERT_NEAR (output.getSample (ch, i), i < latency ? 0.0f : input.getSample (ch, i - latency), 1.0e-5f)
+                << "channel " << ch << ", sample " << i;
+
+    instance->releaseResources();
+}
+
+// A project saved bypassed by the host plays dry from its first sample: the
+// host's bypass is on before the preparation, and no processed sound, which
+// here would be louder and distorted, fades out of the first blocks.
+TEST_F (Vst3Hosting, AnInstanceTheHostBypassesFromTheStartPlaysTheDelayedInputFromItsFirstSample)
+{
+    parameterNamed (*instance, "Output").setValue (1.0f);
+    parameterNamed (*instance, "Harmonic 2nd").setValue (1.0f);
+    parameterNamed (*instance, "Harmonic 2nd Bypass").setValue (1.0f);
+    auto* hostBypass = instance->getBypassParameter();
+    ASSERT_NE (hostBypass, nullptr);
+
+    juce::AudioBuffer<float> input (2, 16 * hostBlock);
+    testing_helpers::fillSine (input, 6000.0, hostRate, 0.5f);
+
+    for (const auto twoTimes : { false, true })
+    {
+        hostBypass->setValue (1.0f);
+        instance->releaseResources();
+        const auto latency = twoTimes ? prepareAtTwoTimesOversampling (*instance) : (instance->prepareToPlay (hostRate, hostBlock), 0);
+        ASSERT_EQ (latency > 0, twoTimes);
+
+        const auto output = processWithHostBypass (*instance, input, 0, -1);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < output.getNumSamples(); ++i)
+                ASSERT_NEAR (output.getSample (ch, i), i < latency ? 0.0f : input.getSample (ch, i - latency), 1.0e-6f)
+                    << (twoTimes ? "2X" : "OFF") << ", channel " << ch << ", sample " << i;
+    }
 
     instance->releaseResources();
 }

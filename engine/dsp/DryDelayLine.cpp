@@ -9,6 +9,23 @@ DryDelayLine::DryDelayLine()
     latencyRamp.reset (44100.0, 0.01);
 }
 
+void DryDelayLine::settle (int samples) noexcept
+{
+    const auto delay = juce::jlimit (0, mask, samples);
+    latencyRamp.setCurrentAndTargetValue (static_cast<float> (delay));
+
+    // The next sample is written one place below writeIndex and read `delay`
+    // places above where it is written, so the `delay` places from writeIndex
+    // up are read before anything new lands there.
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        auto* samplesOfChannel = buffer.getWritePointer (ch);
+
+        for (int i = 0; i < delay; ++i)
+            samplesOfChannel[(writeIndex + i) & mask] = 0.0f;
+    }
+}
+
 void DryDelayLine::process (float* left, float* right, int numSamples) noexcept
 {
     auto* bufferLeft = buffer.getWritePointer (0);

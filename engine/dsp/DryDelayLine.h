@@ -17,6 +17,11 @@ struct DryDelayLine
 
     void setLatency (int samples) noexcept { latencyRamp.setTargetValue (static_cast<float> (samples)); }
 
+    // Jumps to a latency with no glide and silences what the line would give
+    // before its first new sample comes out: the dry copy then starts exactly
+    // that late, as if the line had always run at it over silence.
+    void settle (int samples) noexcept;
+
     // Writes each sample pair and replaces it by the pair written `delay` samples
     // earlier, the delay being the latency glide's value in whole samples.
     void process (float* left, float* right, int numSamples) noexcept;
