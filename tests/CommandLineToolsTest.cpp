@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
+#include <functional>
+#include <optional>
 #include <grp.h>
 #include <string>
 #include <sys/mount.h>
@@ -22,6 +26,7 @@ namespace
 struct ToolRun
 {
     int status = -1;   // the exit code; -1 when it did not exit by itself
+    int signal = 0;    // the signal that ended it, if one did
     juce::String output, errors;
 };
 
@@ -35,9 +40,16 @@ struct RunIn
     uid_t user = 0; // as root, the user (and group of that number) it runs as; 0 for the test's own
 };
 
-// Runs a tool with its arguments as raw bytes, as a shell passes whatever bytes
-// a file's name holds, and waits for it (bounded).
-ToolRun runTool (const char* tool, const std::vector<std::string>& args, const RunIn& where)
+// A tool that runs, and the files that take what it prints.
+struct StartedTool
+{
+    pid_t pid;
+    juce::File outputFile, errorFile;
+};
+
+// Starts a tool with its arguments as raw bytes, as a shell passes whatever
+// bytes a file's name holds.
+StartedTool startTool (const char* tool, const std::vector<std::string>& args, const RunIn& where)
 {
     const auto& folder = where.folder;
     const auto outputFile = folder.getSiblingFile (folder.getFileName() + ".out");
@@ -92,28 +104,44 @@ ToolRun runTool (const char* tool, const std::vector<std::string>& args, const R
         _exit (127);
     }
 
+    return { child, outputFile, errorFile };
+}
+
+// Waits for a started tool to end (bounded) and collects what it printed.
+ToolRun waitFor (const StartedTool& started)
+{
     ToolRun run;
     int status = 0;
+    bool ended = false;
 
-    for (int waited = 0; waited < 120000; waited += 20)
+    for (int waited = 0; waited < 120000 && ! ended; waited += 20)
     {
-        if (waitpid (child, &status, WNOHANG) == child)
-        {
-            run.status = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
-            break;
-        }
+        ended = waitpid (started.pid, &status, WNOHANG) == started.pid;
 
-        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+        if (! ended)
+            std::this_thread::sleep_for (std::chrono::milliseconds (20));
     }
 
-    if (run.status == -1 && kill (child, SIGKILL) == 0)
-        waitpid (child, &status, 0);
+    if (ended)
+    {
+        run.status = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+        run.signal = WIFSIGNALED (status) ? WTERMSIG (status) : 0;
+    }
+    else if (kill (started.pid, SIGKILL) == 0)
+    {
+        waitpid (started.pid, &status, 0);
+    }
 
-    run.output = outputFile.loadFileAsString();
-    run.errors = errorFile.loadFileAsString();
-    outputFile.deleteFile();
-    errorFile.deleteFile();
+    run.output = started.outputFile.loadFileAsString();
+    run.errors = started.errorFile.loadFileAsString();
+    started.outputFile.deleteFile();
+    started.errorFile.deleteFile();
     return run;
+}
+
+ToolRun runTool (const char* tool, const std::vector<std::string>& args, const RunIn& where)
+{
+    return waitFor (startTool (tool, args, where));
 }
 
 ToolRun runTool (const char* tool, const std::vector<std::string>& args, const juce::File& folder)
@@ -879,4 +907,109 @@ TEST_F (ToolPaths, AReadOnlyOutputIsRefusedBeforeAnyWork)
     EXPECT_EQ (output.loadFileAsString(), "the user's own master");
     EXPECT_EQ (statOf (output).st_mode & 07777, 0444u);
     EXPECT_EQ (entries().size(), 1) << entries().joinIntoString (", ");
+}
+
+namespace
+{
+// Stops a started tool (SIGSTOP) as soon as ready() holds; false when the tool
+// ended first, or before two minutes have passed.
+bool stopWhen (const StartedTool& started, const std::function<bool()>& ready)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes (2);
+
+    while (std::chrono::steady_clock::now() < until)
+    {
+        siginfo_t info {};
+
+        if (waitid (P_PID, static_cast<id_t> (started.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == started.pid)
+            return false;
+
+        if (ready())
+        {
+            kill (started.pid, SIGSTOP);
+            return waitid (P_PID, static_cast<id_t> (started.pid), &info, WSTOPPED | WEXITED | WNOWAIT) == 0
+                   && info.si_code == CLD_STOPPED;
+        }
+
+        std::this_thread::yield();
+    }
+
+    return false;
+}
+
+juce::MemoryBlock bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    return bytes;
+}
+} // namespace
+
+// A render told to stop (Ctrl-C, SIGTERM, the SIGHUP of a closed terminal)
+// while it writes its output finishes the write and then ends by the signal,
+// as a shell expects: no part file is left beside the output, which is the
+// whole new render. Told to stop while it renders, it ends at once and the old
+// output stays. The tool is held still (SIGSTOP) at the moment, so that the
+// signal arrives there; 30 seconds of tone make a write of 8 MB.
+TEST_F (ToolPaths, ARenderStoppedBySignalEndsByItAndLeavesNoPartFile)
+{
+    const auto output = folder.getChildFile ("out.wav");
+    const auto arguments = [] (const char* name)
+    { return std::vector<std::string> { "--plugin", VEXA_VST3_BUNDLE, "--seconds", "30", "--output", name }; };
+    const auto partFiles = [&] { return entries().joinIntoString ("/").contains (".vexa-"); };
+    const auto clearPartFiles = [&]
+    {
+        for (const auto& left : folder.findChildFiles (juce::File::findFiles, false, ".vexa-*"))
+            left.deleteFile();
+    };
+
+    const auto whole = runTool (VEXA_RENDER_TOOL, arguments ("whole.wav"), folder);
+    ASSERT_EQ (whole.status, 0) << whole.errors;
+    const auto newRender = bytesOf (folder.getChildFile ("whole.wav"));
+    ASSERT_TRUE (folder.getChildFile ("whole.wav").deleteFile());
+    const juce::MemoryBlock old ("the old render", 14);
+
+    // Renders over the old output, held still at the moment; a render that got
+    // past it first is let finish, and another one tried.
+    const auto heldStill = [&] (bool whileWriting) -> std::optional<StartedTool>
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            if (! output.replaceWithData (old.getData(), old.getSize()))
+                return std::nullopt;
+
+            const auto started = startTool (VEXA_RENDER_TOOL, arguments ("out.wav"), RunIn { folder });
+            const auto rendering = [&] { return started.outputFile.loadFileAsString().contains ("rendering:"); };
+
+            if (whileWriting ? stopWhen (started, partFiles) && partFiles() : stopWhen (started, rendering) && ! partFiles())
+                return started;
+
+            kill (started.pid, SIGCONT);
+            waitFor (started);
+            clearPartFiles();
+        }
+
+        return std::nullopt;
+    };
+
+    struct Case { int signal; bool whileWriting; };
+    const Case cases[] = { { SIGINT, true }, { SIGTERM, true }, { SIGHUP, true },
+                           { SIGINT, false }, { SIGTERM, false }, { SIGHUP, false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (strsignal (c.signal)) + (c.whileWriting ? " while it writes" : " while it renders"));
+        const auto started = heldStill (c.whileWriting);
+        ASSERT_TRUE (started.has_value()) << "the render was never held still at the moment";
+
+        kill (started->pid, c.signal);
+        kill (started->pid, SIGCONT);
+        const auto run = waitFor (*started);
+
+        EXPECT_EQ (run.signal, c.signal) << "exit status " << run.status << ": " << run.errors;
+        EXPECT_FALSE (run.output.contains ("wrote:")) << run.output;
+        EXPECT_EQ (entries().joinIntoString (", "), "out.wav");
+        EXPECT_TRUE (bytesOf (output) == (c.whileWriting ? newRender : old)) << output.getSize() << " bytes";
+        clearPartFiles();
+    }
 }

@@ -20,6 +20,7 @@
 #include "ContactSheet.h"
 #include "EditorPreview.h"
 #include "PngWriter.h"
+#include "common/StopSignals.h"
 #include "core/FileReplacement.h"
 #include "core/RegularFile.h"
 #include "core/WalkedPath.h"
@@ -151,7 +152,9 @@ juce::String makeFolder (const juce::File& folder)
 // folder, a pipe, a device) is left as it is and the write fails.
 int writeFile (const juce::File& file, const juce::MemoryBlock& bytes)
 {
-    if (juce::String why; ! vorel::FileReplacement::replaceWith (file, bytes, &why))
+    juce::String why;
+
+    if (! StopSignals::heldBackDuring ([&] { return vorel::FileReplacement::replaceWith (file, bytes, &why); }))
         return fail ("cannot write " + file.getFullPathName() + ": " + why);
 
     return 0;
@@ -265,6 +268,7 @@ int run (const juce::StringArray& args);
 
 int main (int argc, char* argv[])
 {
+    StopSignals::takeOver();
     juce::ScopedJuceInitialiser_GUI juce;
 
     juce::String error;

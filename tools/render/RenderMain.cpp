@@ -8,6 +8,7 @@
 
 #include "common/CommandLine.h"
 #include "common/ParameterSettings.h"
+#include "common/StopSignals.h"
 #include "core/RegularFile.h"
 #include "core/WalkedPath.h"
 #include "render/PluginRenderer.h"
@@ -162,7 +163,7 @@ int run (const juce::StringArray& args)
 
     renderer.process (audio.samples);
 
-    if (error = WavFile::write (options->output, audio); error.isNotEmpty())
+    if (error = StopSignals::heldBackDuring ([&] { return WavFile::write (options->output, audio); }); error.isNotEmpty())
         return fail (error);
 
     std::cout << "wrote:      " << options->output.getFullPathName() << " (" << WavFile::describe (audio) << ")" << std::endl;
@@ -172,6 +173,7 @@ int run (const juce::StringArray& args)
 
 int main (int argc, char** argv)
 {
+    StopSignals::takeOver();
     const juce::ScopedJuceInitialiser_GUI juceSystem;
 
     juce::String error;

@@ -9,6 +9,7 @@
 
 #include "common/CommandLine.h"
 #include "common/ParameterSettings.h"
+#include "common/StopSignals.h"
 #include "core/FileReplacement.h"
 #include "core/XmlReader.h"
 #include "editor/VexaEditor.h"
@@ -236,7 +237,10 @@ int run (const juce::StringArray& args)
     if (! juce::PNGImageFormat().writeImageToStream (image, png))
         return fail ("cannot encode the picture");
 
-    if (juce::String why; ! vorel::FileReplacement::replaceWith (options->output, png.getData(), png.getDataSize(), &why))
+    juce::String why;
+    const auto write = [&] { return vorel::FileReplacement::replaceWith (options->output, png.getData(), png.getDataSize(), &why); };
+
+    if (! StopSignals::heldBackDuring (write))
         return fail ("cannot write " + options->output.getFullPathName() + ": " + why);
 
     std::cout << "wrote " << options->output.getFullPathName() << " (" << image.getWidth() << " x "
@@ -247,6 +251,7 @@ int run (const juce::StringArray& args)
 
 int main (int argc, char** argv)
 {
+    StopSignals::takeOver();
     const juce::ScopedJuceInitialiser_GUI juceSystem;
 
     juce::String error;
