@@ -1013,3 +1013,47 @@ TEST_F (ToolPaths, ARenderStoppedBySignalEndsByItAndLeavesNoPartFile)
         clearPartFiles();
     }
 }
+
+// The host's bypass switch, which the VST3 wrapper adds under the name
+// "Bypass" beside the product's own, is listed and set by a name of its own,
+// and the list says which way each bypass switch works: "Bypass" reaches only
+// the product's (on: the effect runs), "Host Bypass" the host's (on: bypassed).
+TEST_F (ToolPaths, TheHostsBypassIsNamedApartFromTheProductsBypass)
+{
+    const auto list = runTool (VEXA_RENDER_TOOL, { "--plugin", VEXA_VST3_BUNDLE, "--list-parameters" }, folder);
+    ASSERT_EQ (list.status, 0) << list.errors;
+
+    juce::StringArray names;
+
+    for (const auto& line : juce::StringArray::fromLines (list.output))
+        names.add (line.substring (0, 25).trim());
+
+    EXPECT_EQ (std::count (names.begin(), names.end(), "Bypass"), 1) << list.output;
+    EXPECT_TRUE (list.output.contains ("\nBypass                    off | on                                    on\n")) << list.output;
+    EXPECT_TRUE (list.output.contains ("\nHost Bypass               Off | On                                    Off\n")) << list.output;
+    EXPECT_TRUE (list.output.contains ("\"Bypass\" on runs the effect (off fades to the dry input), and \"Harmonic 2nd Bypass\" and\n"
+                                       "\"Harmonic 3rd Bypass\" on add their harmonic: each of these switches runs its stage when on."))
+        << list.output;
+    EXPECT_TRUE (list.output.contains ("\"Host Bypass\" is the host's bypass switch, which works the other way round: on bypasses"))
+        << list.output;
+
+    // Silenced, the effect gives nothing; bypassed by the host, the tone itself.
+    const auto input = writeSine (folder.getChildFile ("in.wav"), 4800);
+    struct Case { const char* setting; float gain; };
+    const Case cases[] = { { "Bypass=on", 0.0f }, { "Host Bypass=on", 1.0f } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.setting);
+        const auto run = runTool (VEXA_RENDER_TOOL, renderArguments ({ "--input", "in.wav", "--output", "out.wav", "--set", "Output=-inf",
+                                                                        "--set", c.setting }), folder);
+        ASSERT_EQ (run.status, 0) << run.errors;
+
+        // After the bypass crossfade of 20 ms, from the first block that starts fully bypassed.
+        const auto rendered = readWav (folder.getChildFile ("out.wav"));
+        ASSERT_EQ (rendered.getNumSamples(), 4800);
+
+        for (int i = 1024; i < 4800; ++i)
+            ASSERT_EQ (rendered.getSample (0, i), c.gain * input.getSample (0, i)) << "frame " << i;
+    }
+}

@@ -28,6 +28,17 @@ std::optional<NumberAndUnit> splitNumber (const juce::String& text)
     return NumberAndUnit { number, juce::String (end) };
 }
 
+// The switch a host shows as its own bypass, which JUCE's VST3 wrapper adds
+// beside the product's parameters under the name "Bypass", on meaning bypassed:
+// the product's own "Bypass", on meaning the effect runs, keeps that name.
+const juce::String hostBypassName { "Host Bypass" };
+
+// The name a parameter is listed and set by.
+juce::String nameOf (const juce::AudioProcessor& processor, const juce::AudioProcessorParameter& parameter)
+{
+    return &parameter == processor.getBypassParameter() ? hostBypassName : parameter.getName (textLength);
+}
+
 bool isContinuous (const juce::AudioProcessorParameter& parameter)
 {
     return ! parameter.isDiscrete() && ! parameter.isBoolean();
@@ -195,7 +206,7 @@ juce::String ParameterSettings::apply (juce::AudioProcessor& processor, const ju
 
     for (auto* parameter : processor.getParameters())
     {
-        if (parameter->getName (textLength) != name)
+        if (nameOf (processor, *parameter) != name)
             continue;
 
         const auto normalised = normalisedValueFor (*parameter, value);
@@ -215,7 +226,7 @@ juce::String ParameterSettings::apply (juce::AudioProcessor& processor, const ju
     juce::StringArray names;
 
     for (auto* parameter : processor.getParameters())
-        names.add (parameter->getName (textLength));
+        names.add (nameOf (processor, *parameter));
 
     return "the plug-in has no parameter \"" + name + "\"; it has: " + names.joinIntoString (", ")
            + " (--list-parameters shows what each takes)";
@@ -232,12 +243,19 @@ juce::String ParameterSettings::list (juce::AudioProcessor& processor)
                                ? parameter->getText (0.0f, textLength) + " .. " + parameter->getText (1.0f, textLength)
                                : itemTexts (*parameter).joinIntoString (" | ");
 
-        text << parameter->getName (textLength).paddedRight (' ', 25) << ' ' << range.paddedRight (' ', 43) << ' '
+        text << nameOf (processor, *parameter).paddedRight (' ', 25) << ' ' << range.paddedRight (' ', 43) << ' '
              << parameter->getText (parameter->getDefaultValue(), textLength) << '\n';
     }
 
     text << "\n--set \"Name=value\" takes one of a parameter's own texts (\"Mix=50%\", \"Line Selector=A\"),\n"
             "a number with its unit inside the range (\"Freq Shifter Hz=2k\", \"Output=-6 dB\"),\n"
-            "or a plain number from 0 to 1, which is the normalised value (\"Mix=0.5\").\n";
+            "or a plain number from 0 to 1, which is the normalised value (\"Mix=0.5\").\n"
+            "\"Bypass\" on runs the effect (off fades to the dry input), and \"Harmonic 2nd Bypass\" and\n"
+            "\"Harmonic 3rd Bypass\" on add their harmonic: each of these switches runs its stage when on.\n";
+
+    if (processor.getBypassParameter() != nullptr)
+        text << "\"" << hostBypassName << "\" is the host's bypass switch, which works the other way round: on bypasses the\n"
+             << "plug-in. --set \"" << hostBypassName << "=on\" turns it on, as a host's bypass button does.\n";
+
     return text;
 }

@@ -7,7 +7,9 @@
 // How the command-line tools set parameters from "Name=value" texts and say what
 // each parameter takes. It goes through nothing but a parameter's own name and
 // text conversion, so it works alike on a hosted module's parameters and on a
-// processor built in the tool's process.
+// processor built in the tool's process. The one exception is the host's bypass
+// switch that a VST3 module carries beside the product's own "Bypass" under the
+// same name: it is listed and set as "Host Bypass".
 //
 // A value is one of:
 //  - one of the parameter's own texts, as it shows them ("50%", "-inf", "UP", "SINE");
