@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <endian.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <tuple>
-#include <unistd.h>
 #include <vector>
 
 namespace vorel
@@ -108,55 +105,12 @@ std::optional<FilePermissions> FilePermissions::ofOpenFile (int fd)
     if (::fstat (fd, &info) != 0)
         return std::nullopt;
 
-    const auto list = readAccessList ([fd] (char* into, size_t size) { return ::fgetxattr (fd, accessListName, into, size); });
-
-    if (! list.has_value())
-        return std::nullopt;
-
-    return FilePermissions (info, *list);
+    return ofOpenFile (fd, info);
 }
 
-std::optional<FilePermissions> FilePermissions::ofEntry (int folder, const std::string& name, const struct stat& info)
+std::optional<FilePermissions> FilePermissions::ofOpenFile (int fd, const struct stat& info)
 {
-    // There is no call that reads an attribute through a folder's descriptor;
-    // the kernel leads /proc's link to that descriptor to the folder itself.
-    // That way needs no permission to read the file, so it comes first.
-    char path[64 + 256];
-
-    if (std::snprintf (path, sizeof (path), "/proc/self/fd/%d/%s", folder, name.c_str()) >= static_cast<int> (sizeof (path)))
-    {
-        errno = ENAMETOOLONG;
-        return std::nullopt;
-    }
-
-    if (const auto list = readAccessList ([&path] (char* into, size_t size) { return ::lgetxattr (path, accessListName, into, size); }))
-        return FilePermissions (info, *list);
-
-    if (errno != ENOENT)
-        return std::nullopt;
-
-    // No /proc (a chroot, a sandbox), or the file went meanwhile: read through
-    // the file itself, opened as any file read by name is, where this process
-    // may read it. It must be the very file the walk found.
-    const auto fd = ::openat (folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-
-    if (fd < 0)
-        return std::nullopt;
-
-    struct stat opened {};
-    std::optional<std::string> list;
-
-    if (::fstat (fd, &opened) == 0)
-    {
-        if (S_ISREG (opened.st_mode) && opened.st_dev == info.st_dev && opened.st_ino == info.st_ino)
-            list = readAccessList ([fd] (char* into, size_t size) { return ::fgetxattr (fd, accessListName, into, size); });
-        else
-            errno = ESTALE;
-    }
-
-    const auto error = errno;
-    ::close (fd);
-    errno = error;
+    const auto list = readAccessList ([fd] (char* into, size_t size) { return ::fgetxattr (fd, accessListName, into, size); });
 
     if (! list.has_value())
         return std::nullopt;

@@ -17,11 +17,12 @@ namespace vorel
 class FilePermissions
 {
 public:
-    // Those of the file open at fd; of the entry name in the open folder (a
-    // link there is not followed), whose status is given. Nothing, with errno
-    // set, when they cannot be read.
+    // Those of the file open at fd, whose status is given or read with fstat.
+    // Any descriptor that is not O_PATH will do, one open for writing only
+    // too: reading an ACL needs no permission. Nothing, with errno set, when
+    // they cannot be read.
     static std::optional<FilePermissions> ofOpenFile (int fd);
-    static std::optional<FilePermissions> ofEntry (int folder, const std::string& name, const struct stat& info);
+    static std::optional<FilePermissions> ofOpenFile (int fd, const struct stat& info);
 
     // These, with nothing for the group class (the file's group, named users
     // and named groups): what a change of mode that clears the group bits makes

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,18 +80,51 @@ bool takeOwnerAndPermissions (int fd, const struct stat& replaced, const FilePer
     return now.has_value() && now->grantNoMoreThan (permissions);
 }
 
-// Why this process may not write the old file, as the kernel itself judges it
-// (the ACL, a read-only file system and root's leave all counted), asked of
-// the entry the walk reached; empty when it may. A file its user made
-// read-only stays as it is, as cp leaves it.
-juce::String whyNotWritable (const WalkedPath& target)
+// The old file as read through a descriptor checked to be the very file the
+// walk found.
+struct OldFile
 {
-    if (::faccessat (target.folder(), target.name().c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0)
-        return {};
+    struct stat info {};
+    std::optional<FilePermissions> permissions;
+};
 
-    const auto error = errno;
-    const auto readOnly = error == EACCES || error == EPERM || error == EROFS;
-    return juce::String (readOnly ? "it is read-only (" : "it cannot be written (") + systemReason (error) + ")";
+// Why this process may not write the old file, as the kernel itself judges it
+// (the ACL, a security module, an immutable file, a read-only file system and
+// root's leave all counted); empty when it may. A file its user made read-only
+// stays as it is, as cp leaves it. The kernel is asked by opening the walked
+// entry for writing, as cp does, writing nothing: faccessat would ask a system
+// call of its own (faccessat2) that a kernel before 5.8 lacks and an older
+// seccomp profile refuses, and the C library then judges by the mode alone,
+// ACLs not counted, or refuses every file. Where old is given, the file's
+// status and permissions are read through that descriptor once it has been
+// checked to be the file the walk found: a file that someone who may write the
+// folder swapped in meanwhile passes on neither its permissions nor its leave.
+juce::String whyNotWritable (const WalkedPath& target, OldFile* old)
+{
+    // Never waiting on a lock or a device, never a controlling terminal.
+    const auto fd = target.open (O_WRONLY | O_NONBLOCK | O_NOCTTY);
+
+    if (fd < 0)
+    {
+        const auto error = errno;
+        const auto readOnly = error == EACCES || error == EPERM || error == EROFS;
+        return juce::String (readOnly ? "it is read-only (" : "it cannot be written (") + systemReason (error) + ")";
+    }
+
+    struct stat opened {};
+    juce::String refusal;
+
+    if (::fstat (fd, &opened) != 0)
+        refusal = "it cannot be looked at (" + systemReason (errno) + ")";
+    else if (! S_ISREG (opened.st_mode) || opened.st_dev != target.info().st_dev || opened.st_ino != target.info().st_ino)
+        refusal = "another process put something else in its place meanwhile";
+    else if (old != nullptr && ! (old->permissions = FilePermissions::ofOpenFile (fd, opened)).has_value())
+        refusal = "the old file's permissions cannot be read (" + systemReason (errno) + ")";
+    else if (old != nullptr)
+        old->info = opened;
+
+    ::close (fd);
+    return refusal;
 }
 
 // True when the open file holds exactly the bytes.
@@ -168,8 +202,9 @@ struct Aside
 };
 
 // Why nothing may take the walked target's place: what is there, or that this
-// process may not write it; empty when a replacement may go ahead.
-juce::String refusalOf (const juce::File& path, const WalkedPath& target)
+// process may not write it; empty when a replacement may go ahead. Where old
+// is given, what the replacement needs of the old file is read into it.
+juce::String refusalOf (const juce::File& path, const WalkedPath& target, OldFile* old = nullptr)
 {
     if (! FileNames::isAbsolutePath (path.getFullPathName()))
         return "it is not a path from the root";
@@ -191,7 +226,7 @@ juce::String refusalOf (const juce::File& path, const WalkedPath& target)
     if (! target.exists() && target.lastPieceWasLink())
         return "it is a link that leads nowhere";
 
-    return target.exists() ? whyNotWritable (target) : juce::String();
+    return target.exists() ? whyNotWritable (target, old) : juce::String();
 }
 } // namespace
 
@@ -208,21 +243,17 @@ bool FileReplacement::replaceWith (const juce::File& path, const void* data, siz
     // Through a link, the linked file is what gets the content, so the link stays.
     const WalkedPath target (path.getFullPathName());
 
-    if (const auto refusal = refusalOf (path, target); refusal.isNotEmpty())
+    OldFile old;
+
+    if (const auto refusal = refusalOf (path, target, &old); refusal.isNotEmpty())
         return failed (why, refusal);
-
-    const auto permissions = target.exists() ? FilePermissions::ofEntry (target.folder(), target.name(), target.info())
-                                             : std::nullopt;
-
-    if (target.exists() && ! permissions.has_value())
-        return failed (why, "the old file's permissions cannot be read (" + systemReason (errno) + ")");
 
     Aside aside (target.folder(), target.exists() ? replacingMode : newFileMode);
 
     if (aside.fd < 0)
         return failed (why, "no file can be made in its folder (" + systemReason (errno) + ")");
 
-    if (permissions.has_value() && ! takeOwnerAndPermissions (aside.fd, target.info(), *permissions))
+    if (old.permissions.has_value() && ! takeOwnerAndPermissions (aside.fd, old.info, *old.permissions))
         return failed (why, "the new file cannot take the old one's permissions (" + systemReason (errno) + ")");
 
     if (! RegularFile::writeAll (aside.fd, data, numBytes))

@@ -28,7 +28,9 @@ namespace vorel
 // a link that leads nowhere) is left as it is, and the replacement fails. So is
 // a file this process may not write, as the kernel judges it (a file its user
 // made read-only, another user's private file), before anything is made; root,
-// who may write any file, replaces it, as root's cp does.
+// who may write any file, replaces it, as root's cp does. The old file's owner,
+// mode and ACL are read through the file itself, opened for that check and
+// found to be the very file the walk reached, never through its name again.
 class FileReplacement
 {
 public:
@@ -40,7 +42,9 @@ public:
 
     // Why a replacement at path is refused before anything is written ("it is a
     // folder", "it is a link to a device", "it is read-only (permission
-    // denied)"...); empty when it would go ahead.
+    // denied)"...); empty when it would go ahead. The kernel is asked as the
+    // replacement asks it: the old file is opened for writing, and nothing
+    // written.
     static juce::String whyNotReplaceable (const juce::File& path);
 
     // Makes an empty file where nothing at all is, in one step that fails if

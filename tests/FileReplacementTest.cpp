@@ -10,6 +10,7 @@
 #include <string>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
@@ -292,6 +293,56 @@ TEST_F (FileReplacementTest, AReplacementKeepsTheOldFilesAccessList)
     }
 }
 
+// Anyone who may write the folder (a shared one without the sticky bit) can
+// put a file of their own in the old file's place between the look that found
+// it and the read of its permissions. The new file never takes that file's
+// ACL, which would let its owner read what was just written, with /proc or
+// without it: the replacement is refused, or keeps the old file's own ACL.
+TEST_F (FileReplacementTest, AFileSwappedInMeanwhileGivesTheNewOneNothing)
+{
+    using testing_helpers::aclAttribute, testing_helpers::aclOwner, testing_helpers::aclUser, testing_helpers::aclGroup,
+        testing_helpers::aclMask, testing_helpers::aclOthers;
+    const auto own = aclAttribute ({ { aclOwner, 6 }, { aclUser, 6, someUser }, { aclGroup, 4 }, { aclMask, 6 }, { aclOthers, 0 } });
+    const auto strangers = aclAttribute ({ { aclOwner, 6 }, { aclUser, 6, otherUser }, { aclGroup, 6 }, { aclMask, 6 }, { aclOthers, 6 } });
+    const auto file = child ("master.wav"), planted = child ("planted.wav");
+    ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), 0777), 0);
+
+    for (const bool withProc : { true, false })
+    {
+        SCOPED_TRACE (withProc ? "with /proc" : "without /proc");
+        ASSERT_TRUE (makeFile (file, "the owner's", 0640));
+        ASSERT_TRUE (makeFile (planted, "the stranger's", 0666));
+
+        if (::setxattr (file.getFullPathName().toRawUTF8(), "system.posix_acl_access", own.data(), own.size(), 0) != 0
+            || ::setxattr (planted.getFullPathName().toRawUTF8(), "system.posix_acl_access", strangers.data(), strangers.size(), 0) != 0)
+            GTEST_SKIP() << "this file system keeps no ACLs";
+
+        const auto ownList = accessListOf (file);
+        SystemCallSpy spy (folder);
+
+        if (! withProc)
+            spy.hideProc();
+
+        spy.beforeOpening (file, [&] { ::rename (planted.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()); });
+
+        juce::String why;
+        const auto saved = FileReplacement::replaceWith (file, "the owner's new", 15, &why);
+
+        ASSERT_TRUE (spy.actionRan()) << "the old file was never opened";
+        EXPECT_TRUE (leftovers().isEmpty()) << leftovers().joinIntoString (", ");
+
+        if (saved)
+        {
+            EXPECT_EQ (textOf (file), "the owner's new");
+            EXPECT_EQ (accessListOf (file), ownList) << "the new file has the ACL of a file swapped in meanwhile";
+        }
+        else
+        {
+            EXPECT_EQ (textOf (file), "the stranger's") << why;
+        }
+    }
+}
+
 // /dev/stdout and /dev/fd/N lead to a file open in a process, which lies in
 // no folder a new file could be made in: such an output is refused by name,
 // and the file is left as it is.
@@ -394,10 +445,31 @@ TEST_F (FileReplacementTest, PermissionsOfAnOwnerOrGroupThatCannotBeKeptAreNotPa
     }
 }
 
+namespace
+{
+// Replaces the file as FileReplacement does, where the system call
+// faccessat2 answers as the kernel does (answer 0), or fails with the answer,
+// as on a kernel before 5.8 (ENOSYS: the C library then judges by the mode
+// alone) or under an older sandbox's seccomp profile (EPERM).
+bool replaceWhereFaccessat2Answers (int answer, const juce::File& path, juce::String& why)
+{
+    bool saved = false;
+    const auto replace = [&] { saved = FileReplacement::replaceWith (path, "new", 3, &why); };
+
+    if (answer == 0)
+        replace();
+    else if (! SystemCallSpy::runWhereCallFails (SYS_faccessat2, answer, replace))
+        ADD_FAILURE() << "no seccomp filter could be set";
+
+    return saved;
+}
+} // namespace
+
 // A file the writer may not write is left as it is, as cp leaves it, before
-// anything is made: the kernel's own check says so, the ACL counted. The writer
-// is the user running the test, or as root another user, since root may write
-// any file: root replaces a read-only file as root's cp does.
+// anything is made: the kernel's own check says so, the ACL counted, whatever
+// the kernel, the C library and the sandbox. The writer is the user running
+// the test, or as root another user, since root may write any file: root
+// replaces a read-only file as root's cp does.
 TEST_F (FileReplacementTest, AFileTheWriterMayNotWriteIsLeftAsItIs)
 {
     using testing_helpers::aclAttribute, testing_helpers::aclOwner, testing_helpers::aclUser, testing_helpers::aclGroup,
@@ -405,6 +477,7 @@ TEST_F (FileReplacementTest, AFileTheWriterMayNotWriteIsLeftAsItIs)
     const auto asRoot = geteuid() == 0;
     const auto writer = asRoot ? someUser : geteuid();
     const auto grant = aclAttribute ({ { aclOwner, 6 }, { aclUser, 6, writer }, { aclGroup, 4 }, { aclMask, 6 }, { aclOthers, 4 } });
+    const auto deny = aclAttribute ({ { aclOwner, 6 }, { aclUser, 4, writer }, { aclGroup, 6 }, { aclMask, 6 }, { aclOthers, 6 } });
     const auto readOnly = "it is read-only (" + reasonFor (EACCES) + ")";
 
     if (asRoot)
@@ -412,71 +485,76 @@ TEST_F (FileReplacementTest, AFileTheWriterMayNotWriteIsLeftAsItIs)
         ASSERT_EQ (::chown (folder.getFullPathName().toRawUTF8(), someUser, someGroup), 0);
     }
 
-    struct Case { const char* what; mode_t mode; bool others; bool granted; bool throughLink; const char* refusal; mode_t modeAfter; };
+    struct Case { const char* what; mode_t mode; bool others; const std::string* acl; bool throughLink; bool refused; mode_t modeAfter; };
     const Case cases[] = {
-        { "the writer's read-only file", 0444, false, false, false, "read-only", 0444 },
-        { "a link to the writer's read-only file", 0444, false, false, true, "read-only", 0444 },
-        { "the writer's file", 0644, false, false, false, nullptr, 0644 },
-        { "another user's private file", 0600, true, false, false, "read-only", 0600 },
-        { "another user's file an ACL lets the writer write", 0644, true, true, false, nullptr, 0604 },
+        { "the writer's read-only file", 0444, false, nullptr, false, true, 0444 },
+        { "a link to the writer's read-only file", 0444, false, nullptr, true, true, 0444 },
+        { "the writer's file", 0644, false, nullptr, false, false, 0644 },
+        { "another user's private file", 0600, true, nullptr, false, true, 0600 },
+        { "another user's file an ACL lets the writer write", 0644, true, &grant, false, false, 0604 },
+        { "another user's file an ACL keeps the writer from writing", 0666, true, &deny, false, true, 0666 },
     };
 
-    for (const auto& c : cases)
+    for (const int answer : { 0, ENOSYS, EPERM })
     {
-        SCOPED_TRACE (c.what);
-
-        if (c.others && ! asRoot)
-            continue;
-
-        const auto file = child ("master.wav");
-        const auto path = c.throughLink ? child ("link.wav") : file;
-        file.deleteFile();
-        ASSERT_TRUE (makeFile (file, "old", c.mode));
-        ASSERT_TRUE (! asRoot || ::chown (file.getFullPathName().toRawUTF8(), c.others ? otherUser : someUser,
-                                          c.others ? otherGroup : someGroup) == 0);
-        ASSERT_TRUE (! c.throughLink || path.isSymbolicLink() || ::symlink ("master.wav", path.getFullPathName().toRawUTF8()) == 0);
-
-        if (c.granted && ::setxattr (file.getFullPathName().toRawUTF8(), "system.posix_acl_access", grant.data(), grant.size(), 0) != 0)
-            continue; // this file system keeps no ACLs
-
-        const auto modeBefore = modeOf (file);
-        const SystemCallSpy spy (folder);
-        juce::String why;
-        bool saved = false;
+        for (const auto& c : cases)
         {
-            std::optional<testing_helpers::ActingAs> user;
+            SCOPED_TRACE (std::string (c.what) + ", faccessat2 answering " + (answer == 0 ? "as the kernel does" : std::strerror (answer)));
 
-            if (asRoot)
+            if (c.others && ! asRoot)
+                continue;
+
+            const auto file = child ("master.wav");
+            const auto path = c.throughLink ? child ("link.wav") : file;
+            file.deleteFile();
+            ASSERT_TRUE (makeFile (file, "old", c.mode));
+            ASSERT_TRUE (! asRoot || ::chown (file.getFullPathName().toRawUTF8(), c.others ? otherUser : someUser,
+                                              c.others ? otherGroup : someGroup) == 0);
+            ASSERT_TRUE (! c.throughLink || path.isSymbolicLink() || ::symlink ("master.wav", path.getFullPathName().toRawUTF8()) == 0);
+
+            if (c.acl != nullptr && ::setxattr (file.getFullPathName().toRawUTF8(), "system.posix_acl_access", c.acl->data(), c.acl->size(), 0) != 0)
+                continue; // this file system keeps no ACLs
+
+            const auto modeBefore = modeOf (file);
+            const SystemCallSpy spy (folder);
+            juce::String why;
+            bool saved = false;
             {
-                user.emplace (someUser, someGroup);
-                ASSERT_TRUE (user->acting);
+                std::optional<testing_helpers::ActingAs> user;
+
+                if (asRoot)
+                {
+                    user.emplace (someUser, someGroup);
+                    ASSERT_TRUE (user->acting);
+                }
+
+                saved = replaceWhereFaccessat2Answers (answer, path, why);
             }
 
-            saved = FileReplacement::replaceWith (path, "new", 3, &why);
+            EXPECT_EQ (saved, ! c.refused) << why;
+            EXPECT_EQ (why, c.refused ? readOnly : juce::String());
+            EXPECT_EQ (textOf (file), c.refused ? "old" : "new");
+            EXPECT_EQ (octal (modeOf (file)), octal (c.refused ? modeBefore : c.modeAfter));
+            EXPECT_TRUE (! c.throughLink || path.isSymbolicLink());
+            EXPECT_TRUE (leftovers().isEmpty()) << leftovers().joinIntoString (", ");
+
+            if (c.refused)
+            {
+                EXPECT_TRUE (spy.events().empty()) << "something was made\n" << SystemCallSpy::describe (spy.events());
+            }
         }
 
-        EXPECT_EQ (saved, c.refusal == nullptr) << why;
-        EXPECT_EQ (why, c.refusal != nullptr ? readOnly : juce::String());
-        EXPECT_EQ (textOf (file), c.refusal != nullptr ? "old" : "new");
-        EXPECT_EQ (octal (modeOf (file)), octal (c.refusal != nullptr ? modeBefore : c.modeAfter));
-        EXPECT_TRUE (! c.throughLink || path.isSymbolicLink());
-        EXPECT_TRUE (leftovers().isEmpty()) << leftovers().joinIntoString (", ");
+        if (! asRoot)
+            continue;
 
-        if (c.refusal != nullptr)
-        {
-            EXPECT_TRUE (spy.events().empty()) << "something was made\n" << SystemCallSpy::describe (spy.events());
-        }
+        const auto file = child ("root's.wav");
+        file.deleteFile();
+        ASSERT_TRUE (makeFile (file, "old", 0444));
+        juce::String why;
+        EXPECT_TRUE (replaceWhereFaccessat2Answers (answer, file, why)) << why;
+        EXPECT_EQ (textOf (file), "new");
+        EXPECT_EQ (octal (modeOf (file)), "444");
     }
-
-    if (! asRoot)
-        return;
-
-    const auto file = child ("root's.wav");
-    ASSERT_TRUE (makeFile (file, "old", 0444));
-    juce::String why;
-    EXPECT_TRUE (FileReplacement::replaceWith (file, "new", 3, &why)) << why;
-    EXPECT_EQ (textOf (file), "new");
-    EXPECT_EQ (octal (modeOf (file)), "444");
 }
 
 // On a file system that refuses chmod but keeps ACLs, a writer who cannot give

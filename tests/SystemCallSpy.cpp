@@ -5,15 +5,23 @@
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <iterator>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <mutex>
 #include <set>
 #include <sstream>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -36,6 +44,7 @@ struct SystemCallSpy::State
     bool entryKindsHidden = false;
     std::string takenPath;
     std::function<void()> action;
+    bool actionOnOpen = false; // any open runs it, a rename not; else a creating open or a rename
     bool ran = false;
 };
 
@@ -284,12 +293,16 @@ void hideKinds (int listed, void* entries, ssize_t size)
     }
 }
 
+// What a call does to the path it names.
+enum class Step { rename, open, create };
+
 // The test's action, taken out of the state, when this call is the one it waits for.
-std::function<void()> actionFor (State& state, const std::string& destination)
+std::function<void()> actionFor (State& state, const std::string& destination, Step step)
 {
     const std::scoped_lock hold (state.lock);
+    const auto awaited = state.actionOnOpen ? step != Step::rename : step != Step::open;
 
-    if (state.ran || state.action == nullptr || destination != state.takenPath)
+    if (state.ran || state.action == nullptr || ! awaited || destination != state.takenPath)
         return nullptr;
 
     state.ran = true;
@@ -298,7 +311,7 @@ std::function<void()> actionFor (State& state, const std::string& destination)
 
 void noteRename (State& state, std::string from, std::string to)
 {
-    if (const auto action = actionFor (state, to))
+    if (const auto action = actionFor (state, to, Step::rename))
         action();
 
     if (! isInside (state, from) && ! isInside (state, to))
@@ -327,10 +340,17 @@ void noteRemoval (int folder, const char* name)
 
 void noteOpen (State& state, int folder, const char* name, int flags)
 {
-    if ((flags & O_CREAT) == 0)
-        return;
+    const auto creates = (flags & O_CREAT) != 0;
 
-    if (const auto action = actionFor (state, pathAt (folder, name)))
+    {
+        // Most opens concern no action: their paths are not worked out.
+        const std::scoped_lock hold (state.lock);
+
+        if (state.action == nullptr || (! creates && ! state.actionOnOpen))
+            return;
+    }
+
+    if (const auto action = actionFor (state, pathAt (folder, name), creates ? Step::create : Step::open))
         action();
 }
 
@@ -377,14 +397,70 @@ void SystemCallSpy::failFileFlushes (int error)
     state->flushError = error;
 }
 
-void SystemCallSpy::beforeTaking (const juce::File& path, std::function<void()> action)
+namespace
+{
+void awaitStep (State& state, const juce::File& path, std::function<void()> action, bool onOpen)
 {
     // The path may name nothing yet: its folder is what has a canonical name.
     auto taken = canonical (path.getParentDirectory()) + "/" + path.getFileName().toStdString();
-    const std::scoped_lock hold (state->lock);
-    state->takenPath = std::move (taken);
-    state->action = std::move (action);
-    state->ran = false;
+    const std::scoped_lock hold (state.lock);
+    state.takenPath = std::move (taken);
+    state.action = std::move (action);
+    state.actionOnOpen = onOpen;
+    state.ran = false;
+}
+} // namespace
+
+void SystemCallSpy::beforeTaking (const juce::File& path, std::function<void()> action)
+{
+    awaitStep (*state, path, std::move (action), false);
+}
+
+void SystemCallSpy::beforeOpening (const juce::File& path, std::function<void()> action)
+{
+    awaitStep (*state, path, std::move (action), true);
+}
+
+bool SystemCallSpy::runWhereCallFails (long number, int error, const std::function<void()>& action)
+{
+#if defined(__x86_64__) || defined(__aarch64__)
+  #if defined(__x86_64__)
+    constexpr uint32_t architecture = AUDIT_ARCH_X86_64;
+  #else
+    constexpr uint32_t architecture = AUDIT_ARCH_AARCH64;
+  #endif
+
+    // Any other architecture's calls (a 32-bit one's numbers differ) pass.
+    sock_filter filter[] = {
+        BPF_STMT (BPF_LD | BPF_W | BPF_ABS, offsetof (seccomp_data, arch)),
+        BPF_JUMP (BPF_JMP | BPF_JEQ | BPF_K, architecture, 1, 0),
+        BPF_STMT (BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT (BPF_LD | BPF_W | BPF_ABS, offsetof (seccomp_data, nr)),
+        BPF_JUMP (BPF_JMP | BPF_JEQ | BPF_K, static_cast<uint32_t> (number), 0, 1),
+        BPF_STMT (BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<uint32_t> (error) & SECCOMP_RET_DATA)),
+        BPF_STMT (BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog program { static_cast<unsigned short> (std::size (filter)), filter };
+    bool filtered = false;
+
+    // A filter set without SECCOMP_FILTER_FLAG_TSYNC holds for the thread that
+    // set it alone, and goes with it. Setting one takes no_new_privs, which
+    // also holds for that thread alone.
+    std::thread thread ([&]
+    {
+        filtered = ::prctl (PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
+                   && ::syscall (SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program) == 0;
+
+        if (filtered)
+            action();
+    });
+
+    thread.join();
+    return filtered;
+#else
+    juce::ignoreUnused (number, error, action);
+    return false;
+#endif
 }
 
 void SystemCallSpy::failModeChanges (int error)

@@ -89,7 +89,20 @@ public:
     // moment between a check and the step that acts on it. What the action does
     // itself passes straight through.
     void beforeTaking (const juce::File& path, std::function<void()> action);
+
+    // Runs the action once, just before this process opens the path in any
+    // way (to read, to write, to create it), renames aside: another process's
+    // doing between the look that found what is there and the open.
+    void beforeOpening (const juce::File& path, std::function<void()> action);
     bool actionRan() const;
+
+    // Runs the action on a thread of its own on which the system call of that
+    // number (SYS_faccessat2, say) fails with the error, for every file, as a
+    // sandbox's seccomp filter makes it fail, or a kernel without the call
+    // (ENOSYS): the C library's wrapper makes the call itself, past any
+    // function defined here. False when no filter could be set; the action has
+    // not run then.
+    static bool runWhereCallFails (long number, int error, const std::function<void()>& action);
 
     std::vector<Event> events() const;
 
