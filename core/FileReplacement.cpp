@@ -127,6 +127,11 @@ juce::String whyNotWritable (const WalkedPath& target, OldFile* old)
     return refusal;
 }
 
+juce::String noFileCanBeMade (int error)
+{
+    return "no file can be made in its folder (" + systemReason (error) + ")";
+}
+
 // True when the open file holds exactly the bytes.
 bool holdsExactly (int fd, const void* data, size_t numBytes)
 {
@@ -158,8 +163,9 @@ bool holdsExactly (int fd, const void* data, size_t numBytes)
 // An open temporary file in the target's folder, removed unless it is renamed.
 struct Aside
 {
-    Aside (int folderToUse, mode_t mode) : folder (folderToUse)
+    explicit Aside (const WalkedPath& target) : folder (target.folder())
     {
+        const auto mode = target.exists() ? replacingMode : newFileMode;
         juce::Random random;
 
         for (int attempt = 0; attempt < maxNameAttempts && fd < 0; ++attempt)
@@ -232,7 +238,17 @@ juce::String refusalOf (const juce::File& path, const WalkedPath& target, OldFil
 
 juce::String FileReplacement::whyNotReplaceable (const juce::File& path)
 {
-    return refusalOf (path, WalkedPath (path.getFullPathName()));
+    const WalkedPath target (path.getFullPathName());
+
+    if (const auto refusal = refusalOf (path, target); refusal.isNotEmpty())
+        return refusal;
+
+    // Whether a file may be made in the folder (its permissions and ACL, a
+    // security module, a read-only mount, a full inode table) the kernel says
+    // only to one who makes one: the temporary file is made as the replacement
+    // makes it, and removed.
+    const Aside aside (target);
+    return aside.fd < 0 ? noFileCanBeMade (errno) : juce::String();
 }
 
 bool FileReplacement::replaceWith (const juce::File& path, const void* data, size_t numBytes, juce::String* why)
@@ -248,10 +264,10 @@ bool FileReplacement::replaceWith (const juce::File& path, const void* data, siz
     if (const auto refusal = refusalOf (path, target, &old); refusal.isNotEmpty())
         return failed (why, refusal);
 
-    Aside aside (target.folder(), target.exists() ? replacingMode : newFileMode);
+    Aside aside (target);
 
     if (aside.fd < 0)
-        return failed (why, "no file can be made in its folder (" + systemReason (errno) + ")");
+        return failed (why, noFileCanBeMade (errno));
 
     if (old.permissions.has_value() && ! takeOwnerAndPermissions (aside.fd, old.info, *old.permissions))
         return failed (why, "the new file cannot take the old one's permissions (" + systemReason (errno) + ")");

@@ -40,11 +40,12 @@ public:
     static bool replaceWith (const juce::File& path, const void* data, size_t numBytes, juce::String* why = nullptr);
     static bool replaceWith (const juce::File& path, const juce::MemoryBlock& content, juce::String* why = nullptr);
 
-    // Why a replacement at path is refused before anything is written ("it is a
-    // folder", "it is a link to a device", "it is read-only (permission
-    // denied)"...); empty when it would go ahead. The kernel is asked as the
+    // Why a replacement at path would be refused before anything is written
+    // ("it is a folder", "it is a link to a device", "it is read-only
+    // (permission denied)", "no file can be made in its folder (read-only file
+    // system)"...); empty when it would go ahead. The kernel is asked as the
     // replacement asks it: the old file is opened for writing, and nothing
-    // written.
+    // written, and a temporary file is made beside it and removed again.
     static juce::String whyNotReplaceable (const juce::File& path);
 
     // Makes an empty file where nothing at all is, in one step that fails if

@@ -695,6 +695,67 @@ TEST_F (ToolPaths, AFailedWriteSaysWhyAndKeepsTheOldFile)
     }
 }
 
+// An output in a folder where no file can be made, a new one or one its user
+// may write, is refused before any work in the words a failed write uses, by
+// every tool that writes one: in a folder its user may not write, and on a
+// read-only file system. As root, who may write in any folder, the tools run
+// as another user there.
+TEST_F (ToolPaths, AnOutputWhereNoFileCanBeMadeIsRefusedBeforeAnyWork)
+{
+    const auto user = geteuid() == 0 ? testing_helpers::someUser : 0;
+    const auto locked = folder.getChildFile ("locked");
+    const auto writable = locked.getChildFile ("master.wav");
+    ASSERT_TRUE (locked.createDirectory());
+    ASSERT_TRUE (writable.replaceWithText ("the user's own master"));
+
+    for (const auto& entry : { locked, writable })
+        ASSERT_TRUE (user == 0 || chown (entry.getFullPathName().toRawUTF8(), user, user) == 0);
+
+    ASSERT_EQ (chmod (locked.getFullPathName().toRawUTF8(), 0555), 0);
+
+    struct Case { const char* what; const char* tool; std::vector<std::string> args; const char* output; };
+    const Case cases[] = {
+        { "a new render", VEXA_RENDER_TOOL, renderArguments ({ "--output", "locked/new.wav" }), "locked/new.wav" },
+        { "a render over a writable file", VEXA_RENDER_TOOL, renderArguments ({ "--output", "locked/master.wav" }), "locked/master.wav" },
+        { "a new snapshot", VEXA_SNAPSHOT_TOOL, { "--output", "locked/shot.png" }, "locked/shot.png" },
+        { "a new sheet", VEXA_ARTWORK_TOOL, { "sheet", resourcesFolder, "locked/sheet.png" }, "locked/sheet.png" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        RunIn where { folder };
+        where.user = user;
+        const auto run = runTool (c.tool, c.args, where);
+
+        EXPECT_EQ (run.status, 1);
+        EXPECT_TRUE (run.errors.contains ("cannot write " + folder.getChildFile (c.output).getFullPathName()
+                                          + ": no file can be made in its folder (permission denied)"))
+            << run.errors;
+        EXPECT_FALSE (run.output.contains ("rendering:")) << run.output;
+    }
+
+    EXPECT_EQ (writable.loadFileAsString(), "the user's own master");
+    EXPECT_EQ (locked.findChildFiles (juce::File::findFilesAndDirectories, false, "*").size(), 1);
+    chmod (locked.getFullPathName().toRawUTF8(), 0755);
+
+    if (geteuid() != 0)
+        return;
+
+    const auto disk = folder.getChildFile ("disk");
+    const auto diskPath = disk.getFullPathName().toStdString();
+    ASSERT_TRUE (disk.createDirectory());
+    ASSERT_EQ (mount ("tmpfs", diskPath.c_str(), "tmpfs", MS_RDONLY, "size=64k"), 0);
+    struct Unmount { std::string path; ~Unmount() { umount2 (path.c_str(), MNT_DETACH); } } const unmount { diskPath };
+
+    const auto run = runTool (VEXA_RENDER_TOOL, renderArguments ({ "--output", "disk/new.wav" }), folder);
+    EXPECT_EQ (run.status, 1);
+    EXPECT_TRUE (run.errors.contains ("cannot write " + disk.getChildFile ("new.wav").getFullPathName()
+                                      + ": no file can be made in its folder (read-only file system)"))
+        << run.errors;
+    EXPECT_FALSE (run.output.contains ("rendering:")) << run.output;
+}
+
 namespace
 {
 // A -12 dBFS 440 Hz sine, stereo, as a 32-bit float WAV file at 48 kHz: a

@@ -343,6 +343,69 @@ TEST_F (FileReplacementTest, AFileSwappedInMeanwhileGivesTheNewOneNothing)
     }
 }
 
+// Whether a file can be made in the folder only the kernel says, and only to
+// one who makes one: the check before any work makes the temporary file as the
+// replacement would, and removes it. A new file, or one the writer may write,
+// in a folder where no file can be made is refused before anything is written,
+// and nothing is left behind. (Root may make a file in any folder: as root,
+// the writer is another user.)
+TEST_F (FileReplacementTest, WhereNoFileCanBeMadeAReplacementIsRefusedBeforeAnyWork)
+{
+    const auto asRoot = geteuid() == 0;
+    const auto locked = child ("locked");
+    const auto existing = locked.getChildFile ("master.wav"), fresh = locked.getChildFile ("new.wav");
+    ASSERT_TRUE (locked.createDirectory());
+    ASSERT_TRUE (makeFile (existing, "old", 0644));
+
+    const auto names = [&]
+    {
+        juce::StringArray found;
+
+        for (const auto& entry : locked.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+            found.add (entry.getFileName());
+
+        return found.joinIntoString (", ");
+    };
+
+    for (const auto& path : { fresh, existing })
+        EXPECT_EQ (FileReplacement::whyNotReplaceable (path), juce::String()) << path.getFileName();
+
+    EXPECT_EQ (names(), "master.wav");
+
+    for (const auto& entry : { locked, existing })
+        ASSERT_TRUE (! asRoot || ::chown (entry.getFullPathName().toRawUTF8(), someUser, someGroup) == 0);
+
+    ASSERT_EQ (::chmod (locked.getFullPathName().toRawUTF8(), 0555), 0);
+    const auto refusal = "no file can be made in its folder (" + reasonFor (EACCES) + ")";
+
+    for (const auto& path : { fresh, existing })
+    {
+        SCOPED_TRACE (path.getFileName());
+        juce::String beforeAnyWork, why;
+        bool saved = false;
+        {
+            std::optional<testing_helpers::ActingAs> user;
+
+            if (asRoot)
+            {
+                user.emplace (someUser, someGroup);
+                ASSERT_TRUE (user->acting);
+            }
+
+            beforeAnyWork = FileReplacement::whyNotReplaceable (path);
+            saved = FileReplacement::replaceWith (path, "new", 3, &why);
+        }
+
+        EXPECT_EQ (beforeAnyWork, refusal);
+        EXPECT_FALSE (saved);
+        EXPECT_EQ (why, refusal);
+    }
+
+    EXPECT_EQ (names(), "master.wav");
+    EXPECT_EQ (textOf (existing), "old");
+    ::chmod (locked.getFullPathName().toRawUTF8(), 0755);
+}
+
 // /dev/stdout and /dev/fd/N lead to a file open in a process, which lies in
 // no folder a new file could be made in: such an output is refused by name,
 // and the file is left as it is.
@@ -888,6 +951,7 @@ TEST_F (SmallFileSystemTest, AReadOnlyDiskIsSaidAndNothingIsWritten)
         juce::String why;
         EXPECT_FALSE (FileReplacement::replaceWith (mountPoint.getChildFile (name), "new content", 11, &why)) << name;
         EXPECT_TRUE (why.contains ("read-only file system")) << name << ": " << why;
+        EXPECT_EQ (FileReplacement::whyNotReplaceable (mountPoint.getChildFile (name)), why) << "before any work";
     }
 
     EXPECT_FALSE (FileReplacement::createIfVacant (mountPoint.getChildFile ("cache")));

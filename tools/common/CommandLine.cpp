@@ -89,12 +89,12 @@ juce::String CommandLine::checkOutput (const juce::File& file, const juce::Strin
     if (RegularFile::kindOf (file.getParentDirectory()) != RegularFile::Kind::folder)
         return "there is no folder " + file.getParentDirectory().getFullPathName() + " to write " + what + " into";
 
-    // A file this process may not write is refused before any work, in the
-    // words a failed write would use; what else is there is named; a path that
-    // cannot be walked says why itself.
+    // A file this process may not write, or a folder where no file can be
+    // made, is refused before any work, in the words a failed write would use;
+    // what else is there is named; a path that cannot be walked says why itself.
     const auto why = vorel::FileReplacement::whyNotReplaceable (file);
 
-    if (why.startsWith ("it is read-only") || why.startsWith ("it cannot be written"))
+    if (why.startsWith ("it is read-only") || why.startsWith ("it cannot be written") || why.startsWith ("no file can be made"))
         return "cannot write " + path + ": " + why;
 
     if (why.startsWith ("it is "))
