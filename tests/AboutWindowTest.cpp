@@ -27,11 +27,17 @@ protected:
 
     ~AboutWindowTest() override { canvas.setLookAndFeel (nullptr); }
 
-    // Shows the box and lets its fade-in end, so that it takes presses.
+    // Shows the box and lets its fade-in end, so that it takes presses. The fade
+    // runs on the message loop's timer, which a busy machine may hold back far
+    // longer than the fade itself lasts: the loop runs until it has ended.
     void showAndSettle()
     {
         about.show();
-        dispatchFor (120);
+
+        for (int waited = 0; waited < 5000 && about.getAlpha() < 1.0f; waited += 10)
+            dispatchFor (10);
+
+        dispatchFor (20);
     }
 
     // A press as JUCE delivers it: first to the component under the mouse, then
