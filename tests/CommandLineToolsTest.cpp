@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "CraftedWav.h"
 #include "TestHelpers.h"
 #include "engine/VexaProcessor.h"
 
@@ -897,6 +898,94 @@ TEST_F (ToolPaths, AWavFileOfSamplesTheReaderDoesNotTakeSaysWhatItHolds)
     EXPECT_NE (run.status, 0);
     EXPECT_TRUE (run.errors.contains ("as a WAV file: its samples are 64-bit floating point, and the tool reads")) << run.errors;
     EXPECT_FALSE (folder.getChildFile ("out.wav").exists());
+}
+
+// Whatever a WAV header says, the render either renders what the file holds, of
+// its channels the first two, or refuses it before any work with what the header
+// says and why, leaving the old output as it was. None of it hangs or crashes:
+// JUCE's reader looped for ever on frames larger than its buffer, read 65535
+// channels as -1 (the render then replaced the old output and aborted) and a
+// list chunk running past the end for ever, and divided by a rate of -1.
+TEST_F (ToolPaths, EveryWavHeaderIsRenderedOrRefusedAndARefusalKeepsTheOldOutput)
+{
+    using namespace crafted_wav;
+    const auto data = [] (int channels, int bits, int frames) { return chunk ("data", samples (channels, bits, frames)); };
+    const auto format = [] (int channels, int bits) { return formatChunk ({ 1, channels, bits }); };
+
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+        int frames;         // rendered; -1: refused
+        const char* says;   // what the tool says of it, if anything
+    };
+
+    const Case cases[] = {
+        { "3 channels of 8 bits", riff ({ format (3, 8), data (3, 8, 480) }), 480, "the input has 3 channels" },
+        { "3 channels of 16 bits", riff ({ format (3, 16), data (3, 16, 480) }), 480, "the input has 3 channels" },
+        { "2881 channels of 8 bits", riff ({ format (2881, 8), data (2881, 8, 64) }), 64, "the input has 2881 channels" },
+        { "2881 channels of 16 bits", riff ({ format (2881, 16), data (2881, 16, 64) }), 64, "the input has 2881 channels" },
+        { "5761 channels of 8 bits", riff ({ format (5761, 8), data (5761, 8, 64) }), 64, "the input has 5761 channels" },
+        { "65535 channels of 8 bits", riff ({ format (65535, 8), data (65535, 8, 16) }), 16, "the input has 65535 channels" },
+        // A block alignment of 131070 bytes is 65534 in its 16 bits.
+        { "65535 channels of 16 bits", riff ({ format (65535, 16), data (65535, 16, 16) }), 16, "the input has 65535 channels" },
+        { "a block alignment that disagrees with the channels", riff ({ formatChunk ({ 1, 2, 16, 48000, 6 }), data (2, 16, 480) }), -1,
+          "its block alignment is 6 bytes, where 2 channels of 16-bit samples take 4" },
+        { "the data before the format", riff ({ data (2, 16, 480), format (2, 16) }), 480, nullptr },
+        { "a data size of 0 with audio after it", riff ({ format (2, 16), chunk ("data", samples (2, 16, 480), 0) }), 480,
+          "holds 0.01 s; its header says 0.00 s (a recording stopped before its header was finished): all it holds is rendered" },
+        { "a data size of 0 with a list after it", riff ({ format (2, 16), chunk ("data", {}), chunk ("LIST", juce::MemoryBlock ("INFO", 4)) }), 0, nullptr },
+        { "24-bit floating point, extensible", riff ({ formatChunk ({ 0xfffe, 2, 24, 48000, {}, {}, 3 }), data (2, 24, 480) }), -1,
+          "its samples are 24-bit floating point, and the tool reads" },
+        { "a format chunk cut short", riff ({ chunk ("fmt ", juce::MemoryBlock (formatChunk ({}).begin() + 8, 12)), data (2, 16, 480) }), -1,
+          "its format chunk holds 12 bytes, short of the 16 of a format" },
+        { "no data chunk", riff ({ format (2, 16) }), -1, "it has no data chunk" },
+        { "a list that claims more than the file holds",
+          riff ({ format (2, 16), data (2, 16, 480), chunk ("LIST", juce::MemoryBlock ("adtl", 4), 1000) }), 480, nullptr },
+        // 65535-bit samples have their frame's size worked out from the bytes a second.
+        { "a rate of -1 and a byte rate of -2^31", riff ({ formatChunk ({ 1, 2, 65535, 0xffffffffu, 4, 0x80000000u }), data (2, 16, 480) }),
+          -1, "its sample rate is 4294967295 Hz" },
+    };
+
+    const auto input = folder.getChildFile ("in.wav"), output = folder.getChildFile ("out.wav");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (input.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+        ASSERT_TRUE (output.replaceWithText ("the user's own render"));
+
+        const auto run = runTool (VEXA_RENDER_TOOL, renderArguments ({ "--input", "in.wav", "--output", "out.wav", "--set", "Mix=0%" }),
+                                  folder);
+
+        if (c.says != nullptr)
+        {
+            EXPECT_TRUE (run.errors.contains (c.says)) << run.errors;
+        }
+
+        if (c.frames < 0)
+        {
+            EXPECT_EQ (run.status, 1);
+            EXPECT_TRUE (run.errors.contains ("cannot read " + input.getFullPathName() + " as a WAV file: ")) << run.errors;
+            EXPECT_FALSE (run.output.contains ("plug-in:")) << run.output;
+            EXPECT_EQ (output.loadFileAsString(), "the user's own render");
+            continue;
+        }
+
+        // Dry, the render is its input's first two channels, sample for sample.
+        EXPECT_EQ (run.status, 0) << run.errors;
+        EXPECT_EQ (c.says == nullptr, ! run.errors.contains ("warning:")) << run.errors;
+        const auto rendered = run.status == 0 ? readWav (output) : juce::AudioBuffer<float>();
+        EXPECT_EQ (rendered.getNumSamples(), c.frames);
+        EXPECT_EQ (rendered.getNumChannels(), 2);
+        int unlike = 0;
+
+        for (int ch = 0; ch < rendered.getNumChannels(); ++ch)
+            for (int i = 0; i < rendered.getNumSamples(); ++i)
+                unlike += rendered.getSample (ch, i) != value (i, ch) ? 1 : 0;
+
+        EXPECT_EQ (unlike, 0);
+    }
 }
 
 // A plain number from 0 to 1 is the normalised value; where it is also a value

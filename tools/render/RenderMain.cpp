@@ -37,26 +37,21 @@ void makeTone (RenderAudio& audio, double seconds)
 }
 
 // Fits the audio to the channels the plug-in runs with: a mono file feeds both
-// channels of a stereo plug-in, and channels beyond the plug-in's are dropped,
-// which is said.
-void fitChannels (juce::AudioBuffer<float>& samples, int numChannels)
+// channels of a stereo plug-in, and the file's channels beyond the plug-in's are
+// dropped, which is said.
+void fitChannels (juce::AudioBuffer<float>& samples, int fileChannels, int numChannels)
 {
-    const auto fileChannels = samples.getNumChannels();
+    const auto channelsRead = samples.getNumChannels();
 
     if (fileChannels > numChannels)
-    {
         std::cerr << "vexa-render: warning: the input has " << fileChannels << " channels and the plug-in takes "
                   << numChannels << ": channels " << numChannels + 1 << " to " << fileChannels
                   << " are dropped" << std::endl;
-        samples.setSize (numChannels, samples.getNumSamples(), true);
-    }
-    else if (fileChannels < numChannels)
-    {
-        samples.setSize (numChannels, samples.getNumSamples(), true);
 
-        for (int ch = fileChannels; ch < numChannels; ++ch)
-            samples.copyFrom (ch, 0, samples, 0, 0, samples.getNumSamples());
-    }
+    samples.setSize (numChannels, samples.getNumSamples(), true);
+
+    for (int ch = channelsRead; ch < numChannels; ++ch)
+        samples.copyFrom (ch, 0, samples, 0, 0, samples.getNumSamples());
 }
 
 // Everything the command line names is checked before anything is loaded or
@@ -150,8 +145,8 @@ int run (const juce::StringArray& args)
 
     renderer.prepare();
 
-    const auto fileChannels = audio.samples.getNumChannels();
-    fitChannels (audio.samples, renderer.getNumChannels());
+    const auto fileChannels = audio.channelsInFile;
+    fitChannels (audio.samples, fileChannels, renderer.getNumChannels());
 
     auto& instance = renderer.getInstance();
     std::cout << "plug-in:    " << instance.getName() << "\n"

@@ -44,9 +44,9 @@ private:
     juce::MemoryInputStream source;
 };
 
-juce::uint32 littleEndian (const juce::uint8* p, int numBytes) noexcept
+juce::uint64 littleEndian (const juce::uint8* p, int numBytes) noexcept
 {
-    juce::uint32 value = 0;
+    juce::uint64 value = 0;
 
     for (int i = numBytes; --i >= 0;)
         value = (value << 8) | p[i];
@@ -54,56 +54,244 @@ juce::uint32 littleEndian (const juce::uint8* p, int numBytes) noexcept
     return value;
 }
 
-// Why the WAV reader refused the file, for the formats it does not read: it says
-// no more than that it could not. Only the format chunk is looked at, within
-// the bytes there are.
-juce::String whatIsNotRead (const CountingStream& bytes)
+// Where JUCE's WAV reader finds a file's format and its audio, found by walking
+// the chunks as it walks them: from the RIFF (or ds64) size's end no further, no
+// chunk further than the bytes there are, and of two format or data chunks the
+// last.
+struct ChunkWalk
 {
-    const auto* data = static_cast<const juce::uint8*> (bytes.getData());
-    const auto size = bytes.getDataSize();
+    bool isWav = false, isRF64 = false, hasSizes = false; // hasSizes: RIFF, or RF64 with its ds64 chunk
+    size_t fileSize = 0, end = 0;                          // end: where the RIFF size says the file ends
+    const juce::uint8* format = nullptr;
+    size_t formatSize = 0;                                 // the bytes of it that are there
+    bool hasData = false;
+    size_t dataStart = 0, dataSizeAt = 0;                  // dataSizeAt: the size field the reader takes
+    int dataSizeBytes = 4;
+    juce::uint64 dataSize = 0;
+    juce::String runsPast;                                 // the chunk whose size ran past the file's end, if one did
+};
 
-    if (size < 12 || (std::memcmp (data, "RIFF", 4) != 0 && std::memcmp (data, "RF64", 4) != 0)
-        || std::memcmp (data + 8, "WAVE", 4) != 0)
-        return {};
+ChunkWalk walkChunks (const juce::uint8* data, size_t size)
+{
+    ChunkWalk walk;
+    walk.fileSize = size;
 
-    for (size_t chunk = 12; chunk + 8 <= size;)
+    // A chunk whose size runs past the file's end is where the walk ends.
+    const auto noteRunsPast = [&] (size_t chunk, juce::uint64 claimed)
     {
-        const auto length = static_cast<size_t> (littleEndian (data + chunk + 4, 4));
+        if (claimed <= size - juce::jmin (chunk + 8, size))
+            return;
 
-        if (std::memcmp (data + chunk, "fmt ", 4) == 0)
-        {
-            if (length < 16 || chunk + 8 + 16 > size)
-                return {};
+        juce::String name;
 
-            const auto* format = data + chunk + 8;
-            auto tag = littleEndian (format, 2);
-            const auto bits = littleEndian (format + 14, 2);
+        for (size_t i = 0; i < 4; ++i)
+            name << (data[chunk + i] >= 0x20 && data[chunk + i] < 0x7f ? static_cast<char> (data[chunk + i]) : '?');
 
-            // WAVE_FORMAT_EXTENSIBLE keeps the real format in its sub-format's first two bytes.
-            if (tag == 0xfffe && length >= 26 && chunk + 8 + 26 <= size)
-                tag = littleEndian (format + 24, 2);
+        walk.runsPast = "its '" + name + "' chunk at byte " + juce::String (chunk) + " says it holds " + juce::String (claimed)
+                        + " bytes, past the file's end at byte " + juce::String (size);
+    };
 
-            if (tag == 3 && bits != 32)
-                return "its samples are " + juce::String (bits) + "-bit floating point";
+    if (size < 12 || std::memcmp (data + 8, "WAVE", 4) != 0)
+        return walk;
 
-            if (tag == 1 && bits > 32)
-                return "its samples are " + juce::String (bits) + "-bit integers";
+    walk.isRF64 = std::memcmp (data, "RF64", 4) == 0;
+    walk.isWav = walk.isRF64 || std::memcmp (data, "RIFF", 4) == 0;
 
-            if (tag != 1 && tag != 3)
-                return "its samples are in WAV format 0x" + juce::String::toHexString (static_cast<int> (tag)).paddedLeft ('0', 4)
-                       + " (compressed or encoded)";
+    if (! walk.isWav)
+        return walk;
 
-            return {};
-        }
+    constexpr auto most = std::numeric_limits<juce::uint64>::max();
+    juce::uint64 end = 8 + littleEndian (data + 4, 4);
+    size_t chunk = 12;
 
-        // Chunks are padded to an even length.
-        if (length > size - chunk - 8)
-            return {};
+    if (walk.isRF64)
+    {
+        // Its sizes are in a ds64 chunk of 28 bytes or more, first after WAVE.
+        if (size < 48 || std::memcmp (data + 12, "ds64", 4) != 0 || littleEndian (data + 16, 4) < 28)
+            return walk;
 
-        chunk += 8 + length + (length & 1);
+        const auto riffSize = littleEndian (data + 20, 8), length = littleEndian (data + 16, 4);
+        end = riffSize > most - 8 ? most : riffSize + 8;
+        walk.dataSize = juce::jmin (littleEndian (data + 28, 8), static_cast<juce::uint64> (std::numeric_limits<juce::int64>::max()));
+        walk.dataSizeAt = 28;
+        walk.dataSizeBytes = 8;
+        chunk = static_cast<size_t> (juce::jmin (static_cast<juce::uint64> (size), 20 + length + (length & 1)));
+        noteRunsPast (12, length);
     }
 
+    walk.hasSizes = true;
+    walk.end = static_cast<size_t> (juce::jmin (end, static_cast<juce::uint64> (size)));
+
+    // A header cut short after its name reads as a chunk of no bytes, as the reader reads it.
+    while (chunk < walk.end && size - chunk >= 4)
+    {
+        const auto* id = data + chunk;
+        const auto body = juce::jmin (chunk + 8, size);
+        const auto claimed = size - chunk >= 8 ? littleEndian (data + chunk + 4, 4) : 0;
+        auto length = juce::jmin (claimed, static_cast<juce::uint64> (size - body));
+
+        if (std::memcmp (id, "fmt ", 4) == 0)
+        {
+            walk.format = data + body;
+            walk.formatSize = static_cast<size_t> (length);
+        }
+        else if (std::memcmp (id, "data", 4) == 0)
+        {
+            walk.hasData = true;
+            walk.dataStart = body;
+
+            if (! walk.isRF64)
+            {
+                walk.dataSize = claimed;
+                walk.dataSizeAt = chunk + 4;
+            }
+            else if (walk.dataSize > 0)
+            {
+                length = juce::jmin (walk.dataSize, static_cast<juce::uint64> (size - body));
+            }
+        }
+
+        noteRunsPast (chunk, claimed);
+        chunk = static_cast<size_t> (body + length + (length & 1));
+    }
+
+    return walk;
+}
+
+// Why a chunk the reader looked for is missing, where the walk shows it.
+juce::String whereItEnded (const ChunkWalk& walk)
+{
+    if (walk.runsPast.isNotEmpty())
+        return ": " + walk.runsPast;
+
+    if (walk.end < walk.fileSize)
+        return " before byte " + juce::String (walk.end) + ", where its RIFF size ends it";
+
     return {};
+}
+
+// Why the WAV reader refused the file, which it does not say, read from the
+// header as the reader read it.
+juce::String whatIsNotRead (const CountingStream& bytes)
+{
+    const auto walk = walkChunks (static_cast<const juce::uint8*> (bytes.getData()), bytes.getDataSize());
+
+    if (! walk.isWav)
+        return "it does not begin as one does, with RIFF (or RF64) and WAVE";
+
+    if (! walk.hasSizes)
+        return "it is an RF64 file without the ds64 chunk, first after WAVE, that gives its sizes";
+
+    if (walk.format == nullptr)
+        return "it has no format chunk" + whereItEnded (walk);
+
+    if (walk.formatSize < 16)
+        return "its format chunk holds " + juce::String (walk.formatSize) + " bytes, short of the 16 of a format";
+
+    const auto* format = walk.format;
+    auto tag = littleEndian (format, 2);
+    const auto channels = littleEndian (format + 2, 2), rate = littleEndian (format + 4, 4),
+               blockAlign = littleEndian (format + 12, 2), bits = littleEndian (format + 14, 2);
+    const juce::String samples = ", and the tool reads 8-, 16-, 24- and 32-bit integer and 32-bit floating-point samples";
+
+    // WAVE_FORMAT_EXTENSIBLE keeps the real format in a sub-format: the format's tag
+    // followed by the standard 12 bytes, or ambisonic integers.
+    if (tag == 0xfffe)
+    {
+        static constexpr juce::uint8 standard[] = { 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71 },
+                                     ambisonic[] = { 0x21, 0x07, 0xd3, 0x11, 0x86, 0x44, 0xc8, 0xc1, 0xca, 0x00, 0x00, 0x00 };
+
+        if (walk.formatSize < 40)
+            return "its extensible format chunk holds " + juce::String (walk.formatSize) + " bytes, short of the 40 of such a format";
+
+        tag = littleEndian (format + 24, 4);
+
+        if (std::memcmp (format + 28, standard, 12) != 0 && ! (tag == 1 && std::memcmp (format + 28, ambisonic, 12) == 0))
+            return "its samples are in an extensible sub-format of its own" + samples;
+    }
+
+    if (tag != 1 && tag != 3)
+        return "its samples are in WAV format 0x" + juce::String::toHexString (static_cast<int> (tag)).paddedLeft ('0', 4)
+               + " (compressed or encoded)" + samples;
+
+    if (channels == 0)
+        return "its format chunk gives it no channels";
+
+    if (rate == 0 || rate > static_cast<juce::uint64> (std::numeric_limits<int>::max()))
+        return "its sample rate is " + juce::String (rate) + " Hz";
+
+    // The reader takes a sample size above 64 bits for a mistake, and the frame's
+    // size from the bytes a second instead.
+    auto frameBytes = static_cast<juce::int64> (channels * bits / 8);
+    auto readBits = bits;
+
+    if (bits > 64)
+    {
+        frameBytes = static_cast<juce::int32> (littleEndian (format + 8, 4)) / static_cast<juce::int32> (rate);
+        readBits = static_cast<juce::uint32> (8u * static_cast<juce::uint32> (frameBytes)) / channels;
+    }
+
+    if (tag == 3 && readBits != 32)
+        return "its samples are " + juce::String (bits) + "-bit floating point" + samples;
+
+    if (readBits != 8 && readBits != 16 && readBits != 24 && readBits != 32)
+        return "its samples are " + juce::String (bits) + "-bit integers" + samples;
+
+    const auto takes = " bytes, where " + juce::String (channels) + " channels of " + juce::String (readBits) + "-bit samples take "
+                       + juce::String (channels * readBits / 8);
+
+    if (frameBytes != static_cast<juce::int64> (channels * readBits / 8))
+        return "its bytes a second make frames of " + juce::String (frameBytes) + takes;
+
+    if (blockAlign != (static_cast<juce::uint64> (frameBytes) & 0xffff))
+        return "its block alignment is " + juce::String (blockAlign) + takes;
+
+    if (! walk.hasData)
+        return "it has no data chunk" + whereItEnded (walk);
+
+    return {};
+}
+
+// A recording stopped before its header was finished leaves a data size of 0
+// with the audio after it. After an empty data chunk of a finished file come
+// other chunks, each named in letters and sized within the file, or nothing.
+bool onlyChunksFollow (const juce::uint8* data, size_t from, size_t size)
+{
+    for (auto chunk = from; chunk < size;)
+    {
+        if (size - chunk < 8)
+            return false;
+
+        for (int i = 0; i < 4; ++i)
+            if (data[chunk + i] < 0x20 || data[chunk + i] >= 0x7f)
+                return false;
+
+        const auto length = littleEndian (data + chunk + 4, 4);
+
+        if (length > size - chunk - 8)
+            return false;
+
+        chunk += static_cast<size_t> (8 + length + (length & 1));
+    }
+
+    return true;
+}
+
+// Gives an unfinished recording's data chunk the size of the rest of the file;
+// true when it did.
+bool sizeUnfinishedData (juce::MemoryBlock& bytes)
+{
+    auto* data = static_cast<juce::uint8*> (bytes.getData());
+    const auto size = bytes.getSize();
+    const auto walk = walkChunks (data, size);
+
+    if (! walk.hasData || walk.dataSize != 0 || onlyChunksFollow (data, walk.dataStart, size))
+        return false;
+
+    for (int i = 0; i < walk.dataSizeBytes; ++i)
+        data[walk.dataSizeAt + static_cast<size_t> (i)] = static_cast<juce::uint8> ((static_cast<juce::uint64> (size - walk.dataStart) >> (8 * i)) & 0xff);
+
+    return true;
 }
 
 juce::String seconds (juce::int64 frames, double sampleRate)
@@ -125,6 +313,7 @@ bool WavFile::read (const juce::File& file, RenderAudio& audio, juce::String& er
         return false;
     }
 
+    const auto unfinished = sizeUnfinishedData (*bytes);
     auto owned = std::make_unique<CountingStream> (std::move (*bytes));
     const auto fileSize = static_cast<juce::int64> (owned->getDataSize());
     juce::WavAudioFormat wav;
@@ -135,7 +324,7 @@ bool WavFile::read (const juce::File& file, RenderAudio& audio, juce::String& er
         error = "cannot read " + file.getFullPathName() + " as a WAV file";
 
         if (const auto unreadable = whatIsNotRead (*owned); unreadable.isNotEmpty())
-            error << ": " << unreadable << ", and the tool reads 8-, 16-, 24- and 32-bit integer and 32-bit floating-point samples";
+            error << ": " << unreadable;
 
         return false;
     }
@@ -154,7 +343,10 @@ bool WavFile::read (const juce::File& file, RenderAudio& audio, juce::String& er
         return false;
     }
 
-    audio.samples.setSize (static_cast<int> (reader->numChannels), static_cast<int> (room));
+    // Of a file with more channels, the render processes the first two: no more are
+    // read, so that a file of many channels takes no more room than a stereo one.
+    audio.channelsInFile = static_cast<int> (reader->numChannels);
+    audio.samples.setSize (juce::jmin (audio.channelsInFile, 2), static_cast<int> (room));
     stream->startCounting();
     reader->read (&audio.samples, 0, static_cast<int> (room), 0, true, true);
     audio.sampleRate = reader->sampleRate;
@@ -171,6 +363,10 @@ bool WavFile::read (const juce::File& file, RenderAudio& audio, juce::String& er
         warning = "the input " + file.getFullPathName() + " holds " + seconds (held, audio.sampleRate) + "; its header says "
                   + seconds (claimed, audio.sampleRate) + " (the file was cut short): only what it holds is rendered";
     }
+
+    if (unfinished && held > 0)
+        warning = "the input " + file.getFullPathName() + " holds " + seconds (held, audio.sampleRate)
+                  + "; its header says 0.00 s (a recording stopped before its header was finished): all it holds is rendered";
 
     // The output keeps the input's sample format, as far as a WAV file can be written.
     const auto bits = static_cast<int> (reader->bitsPerSample);

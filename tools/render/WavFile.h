@@ -9,14 +9,18 @@ struct RenderAudio
     juce::AudioBuffer<float> samples;
     double sampleRate = 48000.0;
     int bitsPerSample = 24;
+    int channelsInFile = 2; // of which samples holds the first two at most
 };
 
 // The render tool's WAV files.
 class WavFile
 {
 public:
-    // Reads a WAV file whole. A file cut short of what its header says is read as
-    // long as it is, and warning says so; on false, error says why.
+    // Reads a WAV file whole, of its channels the first two. A file cut short of
+    // what its header says is read as long as it is, and one whose header says it
+    // holds nothing followed by audio (as a recording stopped before its header was
+    // finished leaves it) is read to its end; warning then says so. On false, error
+    // says why.
     static bool read (const juce::File& file, RenderAudio& audio, juce::String& error, juce::String& warning);
 
     // Replaces the file whole, as the plug-in saves its own; empty on success,
