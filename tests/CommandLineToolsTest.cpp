@@ -1199,11 +1199,12 @@ TEST_F (ToolPaths, TheHostsBypassIsNamedApartFromTheProductsBypass)
                                                                         "--set", c.setting }), folder);
         ASSERT_EQ (run.status, 0) << run.errors;
 
-        // After the bypass crossfade of 20 ms, from the first block that starts fully bypassed.
+        // From the first sample: a render starts where its settings lead, with no
+        // crossfade from a sound that never played.
         const auto rendered = readWav (folder.getChildFile ("out.wav"));
         ASSERT_EQ (rendered.getNumSamples(), 4800);
 
-        for (int i = 1024; i < 4800; ++i)
+        for (int i = 0; i < 4800; ++i)
             ASSERT_EQ (rendered.getSample (0, i), c.gain * input.getSample (0, i)) << "frame " << i;
     }
 }
