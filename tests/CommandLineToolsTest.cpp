@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
+#include <cstdlib>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -1087,6 +1089,24 @@ bool stopWhen (const StartedTool& started, const std::function<bool()>& ready)
     return false;
 }
 
+// Waits (two minutes at the most) for a tool to stop itself; false when it
+// ended or never stopped.
+bool stoppedByItself (const StartedTool& started)
+{
+    for (int waited = 0; waited < 120000; waited += 10)
+    {
+        siginfo_t info {};
+
+        if (waitid (P_PID, static_cast<id_t> (started.pid), &info, WSTOPPED | WEXITED | WNOHANG | WNOWAIT) == 0
+            && info.si_pid == started.pid)
+            return info.si_code == CLD_STOPPED;
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    }
+
+    return false;
+}
+
 juce::MemoryBlock bytesOf (const juce::File& file)
 {
     juce::MemoryBlock bytes;
@@ -1100,7 +1120,9 @@ juce::MemoryBlock bytesOf (const juce::File& file)
 // as a shell expects: no part file is left beside the output, which is the
 // whole new render. Told to stop while it renders, it ends at once and the old
 // output stays. The tool is held still (SIGSTOP) at the moment, so that the
-// signal arrives there; 30 seconds of tone make a write of 8 MB.
+// signal arrives there: in the write, by a library preloaded into it that stops
+// it as it flushes its part file, with 8 MB (30 seconds of tone) still to read
+// back and rename.
 TEST_F (ToolPaths, ARenderStoppedBySignalEndsByItAndLeavesNoPartFile)
 {
     const auto output = folder.getChildFile ("out.wav");
@@ -1119,6 +1141,10 @@ TEST_F (ToolPaths, ARenderStoppedBySignalEndsByItAndLeavesNoPartFile)
     ASSERT_TRUE (folder.getChildFile ("whole.wav").deleteFile());
     const juce::MemoryBlock old ("the old render", 14);
 
+    char realFolder[PATH_MAX];
+    ASSERT_NE (realpath (folder.getFullPathName().toRawUTF8(), realFolder), nullptr);
+    const RunIn holdingAtTheFlush { folder, { { "LD_PRELOAD", VEXA_HOLD_AT_PART_FILE_FLUSH }, { "VEXA_HOLD_FOLDER", realFolder } } };
+
     // Renders over the old output, held still at the moment; a render that got
     // past it first is let finish, and another one tried.
     const auto heldStill = [&] (bool whileWriting) -> std::optional<StartedTool>
@@ -1128,10 +1154,10 @@ TEST_F (ToolPaths, ARenderStoppedBySignalEndsByItAndLeavesNoPartFile)
             if (! output.replaceWithData (old.getData(), old.getSize()))
                 return std::nullopt;
 
-            const auto started = startTool (VEXA_RENDER_TOOL, arguments ("out.wav"), RunIn { folder });
+            const auto started = startTool (VEXA_RENDER_TOOL, arguments ("out.wav"), whileWriting ? holdingAtTheFlush : RunIn { folder });
             const auto rendering = [&] { return started.outputFile.loadFileAsString().contains ("rendering:"); };
 
-            if (whileWriting ? stopWhen (started, partFiles) && partFiles() : stopWhen (started, rendering) && ! partFiles())
+            if (whileWriting ? stoppedByItself (started) && partFiles() : stopWhen (started, rendering) && ! partFiles())
                 return started;
 
             kill (started.pid, SIGCONT);
