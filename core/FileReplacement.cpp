@@ -115,13 +115,21 @@ juce::String whyNotWritable (const WalkedPath& target, OldFile* old)
     juce::String refusal;
 
     if (::fstat (fd, &opened) != 0)
+    {
         refusal = "it cannot be looked at (" + systemReason (errno) + ")";
+    }
     else if (! S_ISREG (opened.st_mode) || opened.st_dev != target.info().st_dev || opened.st_ino != target.info().st_ino)
+    {
         refusal = "another process put something else in its place meanwhile";
-    else if (old != nullptr && ! (old->permissions = FilePermissions::ofOpenFile (fd, opened)).has_value())
-        refusal = "the old file's permissions cannot be read (" + systemReason (errno) + ")";
+    }
     else if (old != nullptr)
+    {
         old->info = opened;
+        old->permissions = FilePermissions::ofOpenFile (fd, opened);
+
+        if (! old->permissions.has_value())
+            refusal = "the old file's permissions cannot be read (" + systemReason (errno) + ")";
+    }
 
     ::close (fd);
     return refusal;
