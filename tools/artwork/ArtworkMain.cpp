@@ -21,7 +21,6 @@
 #include "EditorPreview.h"
 #include "PngWriter.h"
 #include "common/StopSignals.h"
-#include "core/FileReplacement.h"
 #include "core/RegularFile.h"
 #include "core/WalkedPath.h"
 
@@ -152,10 +151,8 @@ juce::String makeFolder (const juce::File& folder)
 // folder, a pipe, a device) is left as it is and the write fails.
 int writeFile (const juce::File& file, const juce::MemoryBlock& bytes)
 {
-    juce::String why;
-
-    if (! StopSignals::heldBackDuring ([&] { return vorel::FileReplacement::replaceWith (file, bytes, &why); }))
-        return fail ("cannot write " + file.getFullPathName() + ": " + why);
+    if (const auto error = CommandLine::writeOutput (file, bytes.getData(), bytes.getSize()); error.isNotEmpty())
+        return fail (error);
 
     return 0;
 }

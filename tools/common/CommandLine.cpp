@@ -1,5 +1,6 @@
 #include "common/CommandLine.h"
 
+#include "common/StopSignals.h"
 #include "core/FileNames.h"
 #include "core/FileReplacement.h"
 #include "core/RegularFile.h"
@@ -105,4 +106,14 @@ juce::String CommandLine::checkOutput (const juce::File& file, const juce::Strin
         return "the output " + path + " cannot be replaced: " + why;
 
     return {};
+}
+
+juce::String CommandLine::writeOutput (const juce::File& file, const void* data, size_t numBytes)
+{
+    juce::String why;
+
+    if (StopSignals::heldBackDuring ([&] { return vorel::FileReplacement::replaceWith (file, data, numBytes, &why); }))
+        return {};
+
+    return "cannot write " + file.getFullPathName() + ": " + why;
 }

@@ -32,4 +32,9 @@ public:
     // it; a name with no extension is fine. what names the output in the
     // messages ("the picture").
     static juce::String checkOutput (const juce::File& file, const juce::String& what, Format format);
+
+    // Replaces the output at file whole with the bytes; empty on success, else
+    // "cannot write PATH: why". A stop (StopSignals) that comes meanwhile waits
+    // until the replacement is done or cleaned up, so no part file is left.
+    static juce::String writeOutput (const juce::File& file, const void* data, size_t numBytes);
 };

@@ -158,7 +158,7 @@ int run (const juce::StringArray& args)
 
     renderer.process (audio.samples);
 
-    if (error = StopSignals::heldBackDuring ([&] { return WavFile::write (options->output, audio); }); error.isNotEmpty())
+    if (error = WavFile::write (options->output, audio); error.isNotEmpty())
         return fail (error);
 
     std::cout << "wrote:      " << options->output.getFullPathName() << " (" << WavFile::describe (audio) << ")" << std::endl;

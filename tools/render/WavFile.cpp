@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "core/FileReplacement.h"
+#include "common/CommandLine.h"
 #include "core/RegularFile.h"
 
 namespace
@@ -404,8 +404,5 @@ juce::String WavFile::write (const juce::File& file, const RenderAudio& audio)
             return "writing " + file.getFullPathName() + " failed";
     }
 
-    if (juce::String why; ! vorel::FileReplacement::replaceWith (file, bytes, &why))
-        return "cannot write " + file.getFullPathName() + ": " + why;
-
-    return {};
+    return CommandLine::writeOutput (file, bytes.getData(), bytes.getSize());
 }

@@ -10,7 +10,6 @@
 #include "common/CommandLine.h"
 #include "common/ParameterSettings.h"
 #include "common/StopSignals.h"
-#include "core/FileReplacement.h"
 #include "core/XmlReader.h"
 #include "editor/VexaEditor.h"
 #include "engine/VexaProcessor.h"
@@ -237,11 +236,8 @@ int run (const juce::StringArray& args)
     if (! juce::PNGImageFormat().writeImageToStream (image, png))
         return fail ("cannot encode the picture");
 
-    juce::String why;
-    const auto write = [&] { return vorel::FileReplacement::replaceWith (options->output, png.getData(), png.getDataSize(), &why); };
-
-    if (! StopSignals::heldBackDuring (write))
-        return fail ("cannot write " + options->output.getFullPathName() + ": " + why);
+    if (error = CommandLine::writeOutput (options->output, png.getData(), png.getDataSize()); error.isNotEmpty())
+        return fail (error);
 
     std::cout << "wrote " << options->output.getFullPathName() << " (" << image.getWidth() << " x "
               << image.getHeight() << ")" << std::endl;
